@@ -1,0 +1,117 @@
+#include "platform/ListViewControl.h"
+
+#include "platform/Colors.h"
+
+#include <QTreeWidget>
+
+namespace {
+constexpr int IconRole = Qt::UserRole + 1;
+constexpr int ForeRole = Qt::UserRole + 2;
+} // namespace
+
+QTreeWidgetItem *ListItem::checked() const
+{
+    // The entry may have been removed since the handle was taken; looking it
+    // up by pointer never dereferences a removed entry.
+    if (!item_ || !list_ || list_->tree_->indexOfTopLevelItem(item_) < 0)
+        throw ListViewError("Object variable not set");
+    return item_;
+}
+
+QString ListItem::Text() const
+{
+    return checked()->text(0);
+}
+
+int ListItem::SmallIcon() const
+{
+    return checked()->data(0, IconRole).toInt();
+}
+
+int ListItem::Index() const
+{
+    return list_->tree_->indexOfTopLevelItem(checked()) + 1;
+}
+
+void ListItem::SetForeColor(quint32 bgr)
+{
+    QTreeWidgetItem *item = checked();
+    item->setForeground(0, platform::ToQColor(bgr));
+    item->setData(0, ForeRole, bgr);
+}
+
+quint32 ListItem::ForeColor() const
+{
+    const QVariant v = checked()->data(0, ForeRole);
+    return v.isValid() ? v.toUInt() : platform::White;
+}
+
+ListViewControl::ListViewControl(QTreeWidget *tree) : tree_(tree) {}
+
+int ListViewControl::Count() const
+{
+    return tree_->topLevelItemCount();
+}
+
+QTreeWidgetItem *ListViewControl::checkedItem(int index) const
+{
+    if (index < 1 || index > Count())
+        throw ListViewError("Index out of bounds");
+    return tree_->topLevelItem(index - 1);
+}
+
+ListItem ListViewControl::Add(int index, const QString &text, int smallIcon)
+{
+    if (index < 1 || index > Count() + 1)
+        throw ListViewError("Index out of bounds");
+    auto *item = new QTreeWidgetItem(QStringList{text});
+    item->setData(0, IconRole, smallIcon);
+    if (icons_)
+        item->setIcon(0, QIcon(icons_->Image(smallIcon)));
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    tree_->insertTopLevelItem(index - 1, item);
+    return ListItem(this, item);
+}
+
+ListItem ListViewControl::Item(int index) const
+{
+    return ListItem(this, checkedItem(index));
+}
+
+void ListViewControl::Remove(int index)
+{
+    delete tree_->takeTopLevelItem(tree_->indexOfTopLevelItem(checkedItem(index)));
+}
+
+void ListViewControl::Clear()
+{
+    tree_->clear();
+}
+
+ListItem ListViewControl::FindItem(const QString &text) const
+{
+    for (int i = 0; i < Count(); ++i) {
+        QTreeWidgetItem *item = tree_->topLevelItem(i);
+        if (item->text(0).compare(text, Qt::CaseInsensitive) == 0)
+            return ListItem(this, item);
+    }
+    return ListItem();
+}
+
+ListItem ListViewControl::SelectedItem() const
+{
+    QTreeWidgetItem *item = tree_->currentItem();
+    if (!item || !item->isSelected())
+        return ListItem();
+    return ListItem(this, item);
+}
+
+void ListViewControl::SetColumnHeader(const QString &text)
+{
+    tree_->headerItem()->setText(0, text);
+}
+
+QString ListViewControl::ColumnHeader() const
+{
+    return tree_->headerItem()->text(0);
+}

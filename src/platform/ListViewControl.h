@@ -1,0 +1,81 @@
+#pragma once
+// The user list: a one-column list view with small icons, positions from 1.
+//
+// Operations that the old control failed on (a position outside 1..Count, or
+// using the empty result of FindItem/SelectedItem as an item) throw
+// ListViewError, so that callers which ignore errors can catch it.
+#include <QList>
+#include <QPixmap>
+#include <QString>
+#include <stdexcept>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+class QFont;
+
+struct ListViewError : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+// The image list: 1-based small icons drawn by the list view.
+struct ImageList
+{
+    QList<QPixmap> images;
+    QPixmap Image(int index) const
+    {
+        return index >= 1 && index <= images.size() ? images[index - 1] : QPixmap();
+    }
+};
+
+class ListViewControl;
+
+// A handle on one entry; empty when a search found nothing. Every use of an
+// empty handle, or of one whose entry has since been removed, throws.
+class ListItem
+{
+public:
+    ListItem() = default;
+    bool IsNothing() const { return item_ == nullptr; }
+    QString Text() const;
+    int SmallIcon() const;
+    int Index() const;
+    void SetForeColor(quint32 bgr);
+    quint32 ForeColor() const;
+
+private:
+    friend class ListViewControl;
+    ListItem(const ListViewControl *list, QTreeWidgetItem *item) : list_(list), item_(item) {}
+    QTreeWidgetItem *checked() const;
+    const ListViewControl *list_ = nullptr;
+    QTreeWidgetItem *item_ = nullptr;
+};
+
+class ListViewControl
+{
+public:
+    explicit ListViewControl(QTreeWidget *tree);
+
+    int Count() const;
+    // Inserts at position 1..Count+1; later entries move down one place.
+    ListItem Add(int index, const QString &text, int smallIcon);
+    ListItem Item(int index) const;
+    void Remove(int index);
+    void Clear();
+    // First entry whose whole text equals text, ignoring case; or nothing.
+    ListItem FindItem(const QString &text) const;
+    ListItem SelectedItem() const;
+    void SetColumnHeader(const QString &text);
+    QString ColumnHeader() const;
+
+    void SetSmallIcons(const ImageList *icons) { icons_ = icons; }
+    QTreeWidget *widget() const { return tree_; }
+
+private:
+    friend class ListItem;
+    QTreeWidgetItem *checkedItem(int index) const;
+
+    QTreeWidget *tree_;
+    const ImageList *icons_ = nullptr;
+};

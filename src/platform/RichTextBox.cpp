@@ -1,0 +1,90 @@
+#include "platform/RichTextBox.h"
+
+#include "platform/Colors.h"
+
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+
+namespace {
+quint32 toBgr(const QColor &c)
+{
+    return quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16);
+}
+
+void appendRun(QList<RichTextBox::Segment> &runs, const QString &text, quint32 color)
+{
+    if (text.isEmpty())
+        return;
+    if (!runs.isEmpty() && runs.last().color == color)
+        runs.last().text += text;
+    else
+        runs.append({text, color});
+}
+} // namespace
+
+RichTextBox::RichTextBox(QTextEdit *edit) : edit_(edit), selection_(edit->document())
+{
+    format_.setForeground(platform::ToQColor(platform::White));
+}
+
+int RichTextBox::TextLength() const
+{
+    return edit_->document()->characterCount() - 1;
+}
+
+void RichTextBox::SetSelStart(int position)
+{
+    selection_.setPosition(qBound(0, position, TextLength()));
+}
+
+void RichTextBox::SetSelLength(int length)
+{
+    const int end = qBound(0, selection_.anchor() + length, TextLength());
+    selection_.setPosition(end, QTextCursor::KeepAnchor);
+}
+
+void RichTextBox::SetSelColor(quint32 bgr)
+{
+    format_.setForeground(platform::ToQColor(bgr));
+}
+
+void RichTextBox::SetSelText(const QString &text)
+{
+    // Follow the newest text only while the operator is looking at the end.
+    QScrollBar *bar = edit_->verticalScrollBar();
+    const bool atEnd = bar->value() >= bar->maximum();
+    selection_.insertText(text, format_);
+    if (atEnd)
+        bar->setValue(bar->maximum());
+}
+
+QString RichTextBox::Text() const
+{
+    QString text = edit_->document()->toPlainText();
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return text;
+}
+
+void RichTextBox::SetText(const QString &text)
+{
+    edit_->document()->setPlainText(text);
+    selection_ = QTextCursor(edit_->document());
+}
+
+QList<RichTextBox::Segment> RichTextBox::Segments() const
+{
+    QList<Segment> runs;
+    for (QTextBlock block = edit_->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            appendRun(runs, fragment.text(), toBgr(fragment.charFormat().foreground().color()));
+        }
+        // A block made by a line break takes the format the break was written in.
+        if (block.next().isValid())
+            appendRun(runs, QStringLiteral("\r\n"), toBgr(block.next().charFormat().foreground().color()));
+    }
+    return runs;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The chat log: a read-only rich text box on which text is placed through a
+// selection of its own (never the operator's), so writing at the end leaves
+// what the operator selected alone. Text is always inserted as plain text.
+#include <QList>
+#include <QString>
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+class QTextEdit;
+
+class RichTextBox
+{
+public:
+    struct Segment
+    {
+        QString text;
+        quint32 color; // 0x00BBGGRR
+        bool operator==(const Segment &) const = default;
+    };
+
+    explicit RichTextBox(QTextEdit *edit);
+
+    // Length in characters, without reading the text.
+    int TextLength() const;
+    void SetSelStart(int position);
+    void SetSelLength(int length);
+    void SetSelColor(quint32 bgr);
+    void SetSelText(const QString &text);
+
+    // The whole text, line breaks as CR LF (as they were written).
+    QString Text() const;
+    void SetText(const QString &text);
+    // Runs of text by colour, line breaks as CR LF; for checks and tests.
+    QList<Segment> Segments() const;
+
+    QTextEdit *widget() const { return edit_; }
+
+private:
+    QTextEdit *edit_;
+    QTextCursor selection_;
+    QTextCharFormat format_;
+};

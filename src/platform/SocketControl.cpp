@@ -1,0 +1,126 @@
+#include "platform/SocketControl.h"
+
+#include "platform/System.h"
+
+#include <QTcpSocket>
+
+SocketControl::SocketControl(QObject *parent)
+    : QObject(parent),
+      encoder_(QStringConverter::System),
+      decoder_(QStringConverter::System)
+{
+}
+
+SocketControl::~SocketControl()
+{
+    dropSocket();
+}
+
+void SocketControl::Connect()
+{
+    dropSocket();
+    const quint64 gen = ++generation_;
+    socket_ = new QTcpSocket(this);
+    encoder_ = QStringEncoder(QStringConverter::System);
+    decoder_ = QStringDecoder(QStringConverter::System);
+    state_ = sckResolvingHost;
+    attemptStart_ = platform::TickCount();
+
+    // Queued, so that no event runs inside Connect itself (a host the socket
+    // layer refuses at once still reports through Error, after we return),
+    // and tagged with the attempt so that a closed socket stays silent.
+    auto guard = [this, gen](auto fn) {
+        return [this, gen, fn] { if (gen == generation_) (this->*fn)(); };
+    };
+    connect(socket_, &QTcpSocket::connected, this, guard(&SocketControl::onConnected), Qt::QueuedConnection);
+    connect(socket_, &QTcpSocket::readyRead, this, guard(&SocketControl::onReadyRead), Qt::QueuedConnection);
+    connect(socket_, &QTcpSocket::disconnected, this, guard(&SocketControl::onDisconnected), Qt::QueuedConnection);
+    connect(socket_, &QTcpSocket::errorOccurred, this, guard(&SocketControl::onError), Qt::QueuedConnection);
+    connect(socket_, &QTcpSocket::stateChanged, this, [this, gen](QAbstractSocket::SocketState s) {
+        if (gen != generation_ || state_ == sckError || state_ == sckConnected)
+            return;
+        if (s == QAbstractSocket::ConnectingState)
+            state_ = sckConnecting;
+    });
+    socket_->connectToHost(RemoteHost, RemotePort);
+}
+
+void SocketControl::Close()
+{
+    dropSocket();
+}
+
+void SocketControl::dropSocket()
+{
+    ++generation_;
+    state_ = sckClosed;
+    attemptStart_ = 0;
+    if (!socket_)
+        return;
+    QTcpSocket *old = socket_;
+    socket_ = nullptr;
+    old->disconnect(this);
+    old->abort();
+    old->deleteLater();
+}
+
+int SocketControl::State() const
+{
+    return state_;
+}
+
+qint64 SocketControl::AttemptAge() const
+{
+    if (state_ == sckClosed)
+        return 0;
+    return platform::TickCount() - attemptStart_;
+}
+
+void SocketControl::SendData(const QString &data)
+{
+    if (!socket_)
+        return;
+    socket_->write(encoder_.encode(data));
+}
+
+QString SocketControl::GetData()
+{
+    if (!socket_)
+        return {};
+    return decoder_.decode(socket_->readAll());
+}
+
+void SocketControl::onConnected()
+{
+    state_ = sckConnected;
+    emit Connected();
+}
+
+void SocketControl::onReadyRead()
+{
+    if (socket_ && socket_->bytesAvailable() > 0)
+        emit DataArrival(qint32(qMin<qint64>(socket_->bytesAvailable(), INT32_MAX)));
+}
+
+void SocketControl::onDisconnected()
+{
+    if (state_ == sckError)
+        return; // the error has been reported already
+    state_ = sckClosing;
+    emit Closed();
+}
+
+void SocketControl::onError()
+{
+    if (!socket_)
+        return;
+    // A peer that closes normally shows up as RemoteHostClosedError too; that
+    // is the Close event, not an error.
+    if (socket_->error() == QAbstractSocket::RemoteHostClosedError && state_ == sckConnected)
+        return;
+    state_ = sckError;
+    QString description = socket_->errorString();
+    if (description.isEmpty())
+        description = QStringLiteral("Connection error");
+    emit Error(int(socket_->error()), description);
+}

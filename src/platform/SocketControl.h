@@ -1,0 +1,64 @@
+#pragma once
+// The bot's one TCP client connection, with the members and events the modules
+// rely on: State 0 closed and 7 connected, Close from our side raising no event,
+// text converted to and from the system's 8-bit encoding.
+#include <QObject>
+#include <QString>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+class QTcpSocket;
+
+class SocketControl : public QObject
+{
+    Q_OBJECT
+public:
+    enum StateCode {
+        sckClosed = 0,
+        sckResolvingHost = 4,
+        sckConnecting = 6,
+        sckConnected = 7,
+        sckClosing = 8,
+        sckError = 9,
+    };
+
+    explicit SocketControl(QObject *parent = nullptr);
+    ~SocketControl() override;
+
+    QString RemoteHost;
+    quint16 RemotePort = 0;
+    int Protocol = 0; // 0: TCP, the only one used
+
+    // Starts an attempt on a closed socket and returns at once; the outcome
+    // arrives later as the Connect or the Error event.
+    void Connect();
+    // Closes at once without raising any event; harmless when already closed.
+    void Close();
+    int State() const;
+    // Milliseconds since the current attempt started (0 when closed).
+    qint64 AttemptAge() const;
+
+    void SendData(const QString &data);
+    // Everything received and not yet taken, as text.
+    QString GetData();
+
+signals:
+    void Connected();                             // the Connect event
+    void DataArrival(qint32 bytesTotal);
+    void Closed();                                // the Close event: only when the peer closes
+    void Error(int number, const QString &description);
+
+private:
+    void dropSocket();
+    void onConnected();
+    void onReadyRead();
+    void onDisconnected();
+    void onError();
+
+    QTcpSocket *socket_ = nullptr;
+    int state_ = sckClosed;
+    quint64 generation_ = 0; // events of an abandoned socket are dropped
+    qint64 attemptStart_ = 0;
+    QStringEncoder encoder_;
+    QStringDecoder decoder_;
+};

@@ -1,0 +1,24 @@
+#pragma once
+// The few system calls the modules rely on, each replaceable in tests.
+#include <QString>
+#include <functional>
+
+namespace platform {
+
+// Lets every waiting window-system event run once, then returns.
+void PumpEvents();
+
+// Milliseconds from a monotonic clock; never wraps.
+qint64 TickCount();
+
+// Ends the program at once: no handler runs after it, nothing is flushed.
+// Tests install a handler that records the call instead (and then returns).
+void EndProgram();
+void SetEndProgramHandler(std::function<void()> handler);
+
+// The directory that holds the program; the data files live there.
+QString ProgramDir();
+QString ProgramFile(const QString &name);
+void SetProgramDir(const QString &dir); // empty restores the executable's directory
+
+} // namespace platform
