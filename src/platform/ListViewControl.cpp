@@ -30,7 +30,8 @@ int ListItem::SmallIcon() const
 
 int ListItem::Index() const
 {
-    return list_->tree_->indexOfTopLevelItem(checked()) + 1;
+    QTreeWidgetItem *item = checked();
+    return list_->tree_->indexOfTopLevelItem(item) + 1;
 }
 
 void ListItem::SetForeColor(quint32 bgr)

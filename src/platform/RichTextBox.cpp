@@ -5,7 +5,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 namespace {
 quint32 toBgr(const QColor &c)
@@ -24,7 +24,7 @@ void appendRun(QList<RichTextBox::Segment> &runs, const QString &text, quint32 c
 }
 } // namespace
 
-RichTextBox::RichTextBox(QTextEdit *edit) : edit_(edit), selection_(edit->document())
+RichTextBox::RichTextBox(QPlainTextEdit *edit) : edit_(edit), selection_(edit->document())
 {
     format_.setForeground(platform::ToQColor(platform::White));
 }
@@ -58,6 +58,16 @@ void RichTextBox::SetSelText(const QString &text)
     selection_.insertText(text, format_);
     if (atEnd)
         bar->setValue(bar->maximum());
+}
+
+void RichTextBox::BeginUpdate()
+{
+    selection_.beginEditBlock();
+}
+
+void RichTextBox::EndUpdate()
+{
+    selection_.endEditBlock();
 }
 
 QString RichTextBox::Text() const

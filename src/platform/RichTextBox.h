@@ -7,7 +7,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 
-class QTextEdit;
+class QPlainTextEdit;
 
 class RichTextBox
 {
@@ -19,7 +19,7 @@ public:
         bool operator==(const Segment &) const = default;
     };
 
-    explicit RichTextBox(QTextEdit *edit);
+    explicit RichTextBox(QPlainTextEdit *edit);
 
     // Length in characters, without reading the text.
     int TextLength() const;
@@ -27,6 +27,10 @@ public:
     void SetSelLength(int length);
     void SetSelColor(quint32 bgr);
     void SetSelText(const QString &text);
+    // Writes between these two reach the screen as one change, so a whole
+    // line is laid out once, when it is shown, rather than once per piece.
+    void BeginUpdate();
+    void EndUpdate();
 
     // The whole text, line breaks as CR LF (as they were written).
     QString Text() const;
@@ -34,10 +38,10 @@ public:
     // Runs of text by colour, line breaks as CR LF; for checks and tests.
     QList<Segment> Segments() const;
 
-    QTextEdit *widget() const { return edit_; }
+    QPlainTextEdit *widget() const { return edit_; }
 
 private:
-    QTextEdit *edit_;
+    QPlainTextEdit *edit_;
     QTextCursor selection_;
     QTextCharFormat format_;
 };

@@ -1,0 +1,223 @@
+#include "forms/frmBot.h"
+
+#include "art/Art.h"
+#include "modules/Battlenet2.h"
+#include "platform/Colors.h"
+#include "platform/RichTextBox.h"
+#include "platform/SocketControl.h"
+#include "platform/System.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+const QString StartCaption = QStringLiteral(".: - VaNTaRiS`CHaT v1.00 - :.  .: - By QoRRiN - :.");
+
+// Layout positions are kept in twips, as the window was drawn; 15 make a pixel.
+QRect twips(int left, int top, int width, int height)
+{
+    return QRect(left / 15, top / 15, width / 15, height / 15);
+}
+
+QColor systemColor(QPalette::ColorRole role)
+{
+    return QGuiApplication::palette().color(role);
+}
+} // namespace
+
+frmBot::frmBot(QWidget *parent) : QMainWindow(parent)
+{
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(StartCaption);
+    setWindowIcon(Art::WindowIcon());
+    buildControls();
+    buildMenus();
+    setUpUserList();
+    connectEvents();
+    Form_Load();
+}
+
+frmBot::~frmBot() = default;
+
+void frmBot::buildControls()
+{
+    auto *client = new QWidget(this);
+    client->setFixedSize(755, 503);
+    client->setAutoFillBackground(true);
+    QPalette back = client->palette();
+    // The window's background is the system's window-text colour.
+    back.setColor(QPalette::Window, systemColor(QPalette::WindowText));
+    client->setPalette(back);
+    setCentralWidget(client);
+
+    Image1 = new QLabel(client);
+    Image1->setPixmap(Art::Banner());
+    Image1->setGeometry(twips(0, -360, 9015, 2310));
+
+    ChannelName = new QLabel(client);
+    ChannelName->setGeometry(twips(8520, 1440, 2655, 300));
+    ChannelName->setAutoFillBackground(true);
+    QPalette label = ChannelName->palette();
+    label.setColor(QPalette::Window, systemColor(QPalette::ButtonText));
+    label.setColor(QPalette::WindowText, systemColor(QPalette::HighlightedText));
+    ChannelName->setPalette(label);
+    ChannelName->setAlignment(Qt::AlignCenter);
+    ChannelName->setFocusPolicy(Qt::NoFocus);
+
+    txtChannelBox = new QPlainTextEdit(client);
+    txtChannelBox->setGeometry(twips(120, 1440, 8295, 5415));
+    txtChannelBox->setReadOnly(true);
+    txtChannelBox->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    txtChannelBox->setUndoRedoEnabled(false);
+    txtChannelBox->setStyleSheet(QStringLiteral("QPlainTextEdit { background-color: black; color: white; }"));
+    txtChannelBox->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+
+    ChannelUsersView = new QTreeWidget(client);
+    ChannelUsersView->setGeometry(twips(8520, 1800, 2655, 5055));
+
+    txtSend = new QLineEdit(client);
+    txtSend->setGeometry(twips(120, 6960, 10095, 320));
+    txtSend->setStyleSheet(QStringLiteral("QLineEdit { background-color: #000000; color: #ffffff; }"));
+
+    cmdSend = new QPushButton(QStringLiteral("Send"), client);
+    cmdSend->setGeometry(twips(10320, 6960, 855, 320));
+    cmdSend->setDefault(true);
+
+    setTabOrder(txtSend, cmdSend);
+    setTabOrder(cmdSend, ChannelUsersView);
+    setTabOrder(ChannelUsersView, txtChannelBox);
+
+    tmrRecon = new QTimer(this);
+    tmrRecon->setInterval(150);
+    AntiIdle = new QTimer(this);
+    AntiIdle->setInterval(1000);
+
+    socket_ = std::make_unique<SocketControl>();
+    users_ = std::make_unique<ListViewControl>(ChannelUsersView);
+    log_ = std::make_unique<RichTextBox>(txtChannelBox);
+    Winsock = socket_.get();
+    ChannelUsers = users_.get();
+    txtChannel = log_.get();
+
+    txtSend->setFocus();
+}
+
+void frmBot::buildMenus()
+{
+    mnuBot = menuBar()->addMenu(QStringLiteral("&File"));
+    mnuExit = mnuBot->addAction(QStringLiteral("E&xit"));
+    mnuConnections = menuBar()->addMenu(QStringLiteral("&Connections"));
+    mnuConnect = mnuConnections->addAction(QStringLiteral("&Connect"));
+    mnuDisc = mnuConnections->addAction(QStringLiteral("&Disconnect"));
+    mnuRecon = mnuConnections->addAction(QStringLiteral("&Reconnect"));
+    mnuFiles = menuBar()->addMenu(QStringLiteral("&Setup"));
+    mnuConfig = mnuFiles->addAction(QStringLiteral("&Bot Setup"));
+    mnuDatabase = mnuFiles->addAction(QStringLiteral("&Database"));
+    mnuWindow = menuBar()->addMenu(QStringLiteral("&Window"));
+    mnuClear = mnuWindow->addAction(QStringLiteral("&Clear Text"));
+}
+
+void frmBot::setUpUserList()
+{
+    ChatIcons.images.clear();
+    for (QPixmap image : Art::ChatIcons()) {
+        image.setMask(image.createMaskFromColor(platform::ToQColor(0xC0C0C0)));
+        ChatIcons.images.append(image);
+    }
+    ChannelUsers->SetSmallIcons(&ChatIcons);
+
+    QTreeWidget *view = ChannelUsersView;
+    view->setColumnCount(1);
+    view->setHeaderLabels({QString()});
+    view->setRootIsDecorated(false);
+    view->setSortingEnabled(false);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setIconSize(QSize(28, 14));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.25);
+    view->setFont(font);
+    QPalette colors = view->palette();
+    colors.setBrush(QPalette::Base, QBrush(Art::ListBackground()));
+    colors.setColor(QPalette::Text, platform::ToQColor(platform::White));
+    colors.setColor(QPalette::Window, platform::ToQColor(platform::Black));
+    view->setPalette(colors);
+    view->header()->setStretchLastSection(true);
+}
+
+void frmBot::connectEvents()
+{
+    connect(mnuExit, &QAction::triggered, this, &frmBot::mnuExit_Click);
+    connect(mnuConnect, &QAction::triggered, this, &frmBot::mnuConnect_Click);
+    connect(mnuDisc, &QAction::triggered, this, &frmBot::mnuDisc_Click);
+    connect(mnuRecon, &QAction::triggered, this, &frmBot::mnuRecon_Click);
+    connect(mnuConfig, &QAction::triggered, this, &frmBot::mnuConfig_Click);
+    connect(mnuDatabase, &QAction::triggered, this, &frmBot::mnuDatabase_Click);
+    connect(mnuClear, &QAction::triggered, this, &frmBot::mnuClear_Click);
+    connect(tmrRecon, &QTimer::timeout, this, &frmBot::tmrRecon_Timer);
+    connect(AntiIdle, &QTimer::timeout, this, &frmBot::AntiIdle_Timer);
+    connect(cmdSend, &QPushButton::clicked, this, &frmBot::cmdSend_Click);
+    // The Send button is the default button: Enter in the input line presses it.
+    connect(txtSend, &QLineEdit::returnPressed, cmdSend, &QPushButton::click);
+    connect(ChannelUsersView, &QTreeWidget::itemClicked, this, &frmBot::ChannelUsers_Click);
+    connect(Winsock, &SocketControl::Connected, this, &frmBot::Winsock_Connect);
+    connect(Winsock, &SocketControl::DataArrival, this, &frmBot::Winsock_DataArrival);
+    connect(Winsock, &SocketControl::Closed, this, &frmBot::Winsock_Close);
+    connect(Winsock, &SocketControl::Error, this, &frmBot::Winsock_Error);
+}
+
+QString frmBot::Caption() const
+{
+    return windowTitle();
+}
+
+void frmBot::SetCaption(const QString &caption)
+{
+    setWindowTitle(caption);
+}
+
+QString frmBot::ChannelNameCaption() const
+{
+    return ChannelName->text();
+}
+
+void frmBot::SetChannelNameCaption(const QString &caption)
+{
+    ChannelName->setText(caption);
+}
+
+void frmBot::Form_Load()
+{
+    mnuRecon->setEnabled(false);
+    AntiIdle->start();
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        adjustSize();
+        move(screen->availableGeometry().center() - rect().center());
+    }
+}
+
+void frmBot::Form_Unload()
+{
+    platform::EndProgram();
+}
+
+void frmBot::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    Form_Unload();
+}
+
+void frmBot::mnuClear_Click()
+{
+    txtChannel->SetText(QString());
+}

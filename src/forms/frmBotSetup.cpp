@@ -1,0 +1,4 @@
+#include "forms/frmBot.h"
+
+void frmBot::mnuConfig_Click() {}
+void frmBot::mnuDatabase_Click() {}

@@ -1,0 +1,22 @@
+#pragma once
+// Presentation and small services: the chat log writer, the user-list icons,
+// the line sender, the settings reader and the pause.
+#include <QString>
+
+namespace Battlenet2 {
+
+// Appends one or two coloured segments (0x00BBGGRR) at the very end of the log.
+void WriteChat(const QString &text1, quint32 color1, const QString &text2 = QString(), quint32 color2 = 0);
+
+qint16 IconForUser(const QString &product, const QString &flags);
+qint16 IconForFlags(const QString &flags);
+
+// The one path for lines sent after logon: CR LF added, echoed unless a command.
+void SendLine(const QString &line);
+
+QString ReadSetting(const QString &section, const QString &key);
+
+// Waits at least tenths * 100 ms while events keep running.
+void Pause(qint32 tenths);
+
+} // namespace Battlenet2

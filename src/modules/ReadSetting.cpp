@@ -1,0 +1,7 @@
+#include "modules/Battlenet2.h"
+
+namespace Battlenet2 {
+
+QString ReadSetting(const QString &, const QString &) { return {}; }
+
+} // namespace Battlenet2

@@ -1,0 +1,28 @@
+#include "modules/Battlenet2.h"
+
+#include "platform/BotWindow.h"
+#include "platform/RichTextBox.h"
+
+namespace Battlenet2 {
+
+namespace {
+void appendSegment(RichTextBox &log, const QString &text, quint32 color)
+{
+    log.SetSelStart(log.TextLength());
+    log.SetSelLength(0);
+    log.SetSelColor(color);
+    log.SetSelText(text);
+}
+} // namespace
+
+void WriteChat(const QString &text1, quint32 color1, const QString &text2, quint32 color2)
+{
+    RichTextBox &log = *platform::MainWindow().txtChannel;
+    log.BeginUpdate();
+    appendSegment(log, text1, color1);
+    if (text2.length() > 0)
+        appendSegment(log, text2, color2);
+    log.EndUpdate();
+}
+
+} // namespace Battlenet2

@@ -1,0 +1,20 @@
+#pragma once
+// The user database and the interpreter of commands from listed users.
+#include <QStringList>
+#include <optional>
+
+namespace modCommands {
+
+// No array before the first load: nobody is listed then.
+inline std::optional<QStringList> varUsers;
+
+void LoadUsers();
+void SaveUsers();
+bool IsListedUser(const QString &name);
+void RemoveUserAt(QStringList &array, qsizetype index);
+void ShrinkUsers(QStringList &array);
+void StoreElement(QStringList &array, qsizetype index, const QString &value);
+
+void RunCommand(const QString &name, const QString &text);
+
+} // namespace modCommands

@@ -1,0 +1,62 @@
+#include "BotFixture.h"
+
+#include "modules/Battlenet.h"
+#include "modules/modCommands.h"
+#include "platform/System.h"
+
+#include <QDir>
+#include <QFile>
+
+void ResetModuleState()
+{
+    Battlenet::strUser.clear();
+    Battlenet::strPass.clear();
+    Battlenet::strServer.clear();
+    Battlenet::strHome.clear();
+    Battlenet::strTrigger.clear();
+    Battlenet::strChannel.clear();
+    Battlenet::intIdle = 0;
+    modCommands::varUsers.reset();
+}
+
+BotFixture::BotFixture()
+{
+    ResetModuleState();
+    platform::SetProgramDir(dir.path());
+    platform::SetEndProgramHandler([this] { ++endProgramCalls; });
+    bot = std::make_unique<frmBot>();
+}
+
+BotFixture::~BotFixture()
+{
+    bot.reset();
+    platform::SetEndProgramHandler({});
+    platform::SetProgramDir(QString());
+    ResetModuleState();
+}
+
+QString BotFixture::path(const QString &name) const
+{
+    return QDir(dir.path()).filePath(name);
+}
+
+void BotFixture::writeFile(const QString &name, const QByteArray &bytes) const
+{
+    QFile file(path(name));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+}
+
+QByteArray BotFixture::readFile(const QString &name) const
+{
+    QFile file(path(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void BotFixture::writeConfig(const QString &user, const QString &pass, const QString &server,
+                             const QString &home, const QString &trigger) const
+{
+    const QString text = QStringLiteral("[Login]\r\nUser=%1\r\nPass=%2\r\nServer=%3\r\nHome=%4\r\nTrigger=%5\r\n")
+                             .arg(user, pass, server, home, trigger);
+    writeFile(QStringLiteral("Config.ini"), text.toUtf8());
+}

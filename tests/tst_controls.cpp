@@ -1,0 +1,178 @@
+// The socket and list view controls the modules are built on.
+#include "ScriptedGateway.h"
+
+#include "platform/ListViewControl.h"
+#include "platform/SocketControl.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeWidget>
+
+class tst_Controls : public QObject
+{
+    Q_OBJECT
+private slots:
+    void socketTalksBothWays();
+    void socketCloseRaisesNoEvent();
+    void socketPeerCloseRaisesClose();
+    void socketRefusedHostReportsError_data();
+    void socketRefusedHostReportsError();
+    void socketCharacterSplitBetweenReads();
+    void listPositionsFromOne();
+    void listErrors();
+    void listFindAndSelection();
+};
+
+namespace {
+void connectTo(SocketControl &socket, ScriptedGateway &gateway)
+{
+    QVERIFY(gateway.listen());
+    QSignalSpy connected(&socket, &SocketControl::Connected);
+    socket.RemoteHost = "127.0.0.1";
+    socket.RemotePort = 6112;
+    socket.Connect();
+    QVERIFY(socket.State() != SocketControl::sckClosed);
+    QVERIFY(connected.wait());
+    QCOMPARE(socket.State(), 7);
+    QVERIFY(gateway.waitForClient());
+}
+} // namespace
+
+void tst_Controls::socketTalksBothWays()
+{
+    ScriptedGateway gateway;
+    SocketControl socket;
+    connectTo(socket, gateway);
+
+    socket.SendData(QString::fromLatin1("\x03\x04") + "bot1\r\n");
+    socket.SendData("/join Lobby\r\n");
+    QVERIFY(gateway.waitForReceived("/join Lobby\r\n"));
+    QCOMPARE(gateway.received(), QByteArray("\x03\x04" "bot1\r\n/join Lobby\r\n"));
+
+    QSignalSpy arrival(&socket, &SocketControl::DataArrival);
+    gateway.sendLine("1005 TALK alice 0010 \"h\xc3\xa9llo\"");
+    QVERIFY(arrival.wait());
+    QCOMPARE(socket.GetData(), QStringLiteral("1005 TALK alice 0010 \"h\u00e9llo\"\r\n"));
+    QCOMPARE(socket.GetData(), QString());
+}
+
+void tst_Controls::socketCloseRaisesNoEvent()
+{
+    ScriptedGateway gateway;
+    SocketControl socket;
+    connectTo(socket, gateway);
+    QSignalSpy closed(&socket, &SocketControl::Closed);
+    QSignalSpy error(&socket, &SocketControl::Error);
+    socket.Close();
+    QCOMPARE(socket.State(), 0);
+    socket.Close(); // closing a closed socket is harmless
+    QTest::qWait(100);
+    QCOMPARE(closed.count(), 0);
+    QCOMPARE(error.count(), 0);
+}
+
+void tst_Controls::socketPeerCloseRaisesClose()
+{
+    ScriptedGateway gateway;
+    SocketControl socket;
+    connectTo(socket, gateway);
+    QSignalSpy closed(&socket, &SocketControl::Closed);
+    QSignalSpy error(&socket, &SocketControl::Error);
+    gateway.closeClient();
+    QVERIFY(closed.wait());
+    QCOMPARE(error.count(), 0);
+    QVERIFY(socket.State() != 7);
+}
+
+void tst_Controls::socketRefusedHostReportsError_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::newRow("empty host") << "";
+    QTest::newRow("malformed host") << "no such host..invalid";
+    QTest::newRow("nobody listening") << "127.0.0.1";
+}
+
+void tst_Controls::socketRefusedHostReportsError()
+{
+    QFETCH(QString, host);
+    SocketControl socket;
+    QSignalSpy error(&socket, &SocketControl::Error);
+    socket.RemoteHost = host;
+    socket.RemotePort = 6112;
+    socket.Connect();
+    QCOMPARE(error.count(), 0); // never inside Connect itself
+    QVERIFY(error.wait(10000));
+    QCOMPARE(error.count(), 1);
+    QVERIFY(!error.at(0).at(1).toString().isEmpty());
+    QCOMPARE(socket.State(), int(SocketControl::sckError));
+    socket.Close();
+    QCOMPARE(socket.State(), 0);
+}
+
+void tst_Controls::socketCharacterSplitBetweenReads()
+{
+    ScriptedGateway gateway;
+    SocketControl socket;
+    connectTo(socket, gateway);
+    QSignalSpy arrival(&socket, &SocketControl::DataArrival);
+    gateway.send("caf\xc3");
+    QVERIFY(arrival.wait());
+    QString text = socket.GetData();
+    gateway.send("\xa9\r\n");
+    QVERIFY(arrival.wait());
+    text += socket.GetData();
+    QCOMPARE(text, QStringLiteral("caf\u00e9\r\n"));
+}
+
+void tst_Controls::listPositionsFromOne()
+{
+    QTreeWidget tree;
+    ListViewControl list(&tree);
+    list.Add(1, "b", 2);
+    list.Add(1, "a", 3);
+    list.Add(3, "c", 4);
+    QCOMPARE(list.Count(), 3);
+    QCOMPARE(list.Item(1).Text(), QStringLiteral("a"));
+    QCOMPARE(list.Item(2).Text(), QStringLiteral("b"));
+    QCOMPARE(list.Item(3).SmallIcon(), 4);
+    QCOMPARE(list.Item(3).Index(), 3);
+    list.Remove(1);
+    QCOMPARE(list.Item(1).Text(), QStringLiteral("b"));
+    QCOMPARE(list.Item(2).Index(), 2);
+    list.Clear();
+    QCOMPARE(list.Count(), 0);
+}
+
+void tst_Controls::listErrors()
+{
+    QTreeWidget tree;
+    ListViewControl list(&tree);
+    list.Add(1, "a", 1);
+    QVERIFY_THROWS_EXCEPTION(ListViewError, list.Item(0));
+    QVERIFY_THROWS_EXCEPTION(ListViewError, list.Item(2));
+    QVERIFY_THROWS_EXCEPTION(ListViewError, list.Remove(2));
+    QVERIFY_THROWS_EXCEPTION(ListViewError, list.Add(3, "x", 1));
+    QVERIFY_THROWS_EXCEPTION(ListViewError, list.FindItem("nobody").Index());
+    QVERIFY_THROWS_EXCEPTION(ListViewError, list.SelectedItem().Text());
+    ListItem gone = list.Item(1);
+    list.Remove(1);
+    QVERIFY_THROWS_EXCEPTION(ListViewError, gone.Text());
+}
+
+void tst_Controls::listFindAndSelection()
+{
+    QTreeWidget tree;
+    ListViewControl list(&tree);
+    list.Add(1, "alice", 2);
+    list.Add(2, "Bob", 2);
+    list.Add(3, "bob", 2);
+    QCOMPARE(list.FindItem("BOB").Index(), 2);
+    QVERIFY(list.FindItem("bo").IsNothing());
+    list.SetColumnHeader("Lobby");
+    QCOMPARE(tree.headerItem()->text(0), QStringLiteral("Lobby"));
+    tree.setCurrentItem(tree.topLevelItem(2));
+    QCOMPARE(list.SelectedItem().Index(), 3);
+}
+
+QTEST_MAIN(tst_Controls)
+#include "tst_controls.moc"
