@@ -27,6 +27,9 @@ void ReceiveData(const QString &block);
 int SplitFields(QString source, QStringList &pieces, const QString &delimiter);
 void DispatchLine(QString line);
 void HandleServerText(const QString &line);
+// Drops any unfinished line kept from the last block: called whenever a
+// connection ends or a new one starts, so no line spans two connections.
+void ResetReceive();
 
 // Chat event handlers
 void OnUser(const QString &name, const QString &flags, const QString &product);

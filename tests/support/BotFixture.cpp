@@ -17,6 +17,7 @@ void ResetModuleState()
     Battlenet::strChannel.clear();
     Battlenet::intIdle = 0;
     modCommands::varUsers.reset();
+    Battlenet::ResetReceive();
 }
 
 BotFixture::BotFixture()
