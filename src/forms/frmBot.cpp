@@ -63,6 +63,8 @@ void frmBot::buildControls()
     Image1 = new QLabel(client);
     Image1->setPixmap(Art::Banner());
     Image1->setGeometry(twips(0, -360, 9015, 2310));
+    // A picture lies beneath the other controls; the log covers its bottom.
+    Image1->lower();
 
     ChannelName = new QLabel(client);
     ChannelName->setGeometry(twips(8520, 1440, 2655, 300));
@@ -79,7 +81,7 @@ void frmBot::buildControls()
     txtChannelBox->setReadOnly(true);
     txtChannelBox->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     txtChannelBox->setUndoRedoEnabled(false);
-    txtChannelBox->setStyleSheet(QStringLiteral("QPlainTextEdit { background-color: black; color: white; }"));
+    txtChannelBox->setStyleSheet(QStringLiteral("QPlainTextEdit { background-color: black; color: white; border: 1px solid #3a2a55; }"));
     txtChannelBox->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
     ChannelUsersView = new QTreeWidget(client);
@@ -87,7 +89,7 @@ void frmBot::buildControls()
 
     txtSend = new QLineEdit(client);
     txtSend->setGeometry(twips(120, 6960, 10095, 320));
-    txtSend->setStyleSheet(QStringLiteral("QLineEdit { background-color: #000000; color: #ffffff; }"));
+    txtSend->setStyleSheet(QStringLiteral("QLineEdit { background-color: #000000; color: #ffffff; border: 1px solid #3a2a55; }"));
 
     cmdSend = new QPushButton(QStringLiteral("Send"), client);
     cmdSend->setGeometry(twips(10320, 6960, 855, 320));
@@ -153,6 +155,9 @@ void frmBot::setUpUserList()
     colors.setColor(QPalette::Window, platform::ToQColor(platform::Black));
     view->setPalette(colors);
     view->header()->setStretchLastSection(true);
+    view->header()->setStyleSheet(QStringLiteral(
+        "QHeaderView::section { background-color: #1c1030; color: white; border: 1px solid #3a2a55; }"));
+    view->setStyleSheet(QStringLiteral("QTreeWidget { border: 1px solid #3a2a55; }"));
 }
 
 void frmBot::connectEvents()
