@@ -18,11 +18,9 @@ void appendSegment(RichTextBox &log, const QString &text, quint32 color)
 void WriteChat(const QString &text1, quint32 color1, const QString &text2, quint32 color2)
 {
     RichTextBox &log = *platform::MainWindow().txtChannel;
-    log.BeginUpdate();
     appendSegment(log, text1, color1);
     if (text2.length() > 0)
         appendSegment(log, text2, color2);
-    log.EndUpdate();
 }
 
 } // namespace Battlenet2

@@ -3,6 +3,7 @@
 #include "platform/Colors.h"
 
 #include <QScrollBar>
+#include <QTimer>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QPlainTextEdit>
@@ -24,7 +25,8 @@ void appendRun(QList<RichTextBox::Segment> &runs, const QString &text, quint32 c
 }
 } // namespace
 
-RichTextBox::RichTextBox(QPlainTextEdit *edit) : edit_(edit), selection_(edit->document())
+RichTextBox::RichTextBox(QPlainTextEdit *edit)
+    : edit_(edit), selection_(edit->document()), batch_(edit->document())
 {
     format_.setForeground(platform::ToQColor(platform::White));
 }
@@ -50,24 +52,30 @@ void RichTextBox::SetSelColor(quint32 bgr)
     format_.setForeground(platform::ToQColor(bgr));
 }
 
+// Everything written until the event loop is next idle reaches the view as
+// one change: the view then lays out only what it shows, instead of laying
+// out every piece as it comes. The text itself is in the log at once.
+void RichTextBox::batchUntilIdle()
+{
+    if (batching_)
+        return;
+    batching_ = true;
+    batch_.beginEditBlock();
+    QTimer::singleShot(0, edit_, [this] {
+        batching_ = false;
+        batch_.endEditBlock();
+    });
+}
+
 void RichTextBox::SetSelText(const QString &text)
 {
+    batchUntilIdle();
     // Follow the newest text only while the operator is looking at the end.
     QScrollBar *bar = edit_->verticalScrollBar();
     const bool atEnd = bar->value() >= bar->maximum();
     selection_.insertText(text, format_);
     if (atEnd)
         bar->setValue(bar->maximum());
-}
-
-void RichTextBox::BeginUpdate()
-{
-    selection_.beginEditBlock();
-}
-
-void RichTextBox::EndUpdate()
-{
-    selection_.endEditBlock();
 }
 
 QString RichTextBox::Text() const

@@ -27,10 +27,6 @@ public:
     void SetSelLength(int length);
     void SetSelColor(quint32 bgr);
     void SetSelText(const QString &text);
-    // Writes between these two reach the screen as one change, so a whole
-    // line is laid out once, when it is shown, rather than once per piece.
-    void BeginUpdate();
-    void EndUpdate();
 
     // The whole text, line breaks as CR LF (as they were written).
     QString Text() const;
@@ -41,7 +37,11 @@ public:
     QPlainTextEdit *widget() const { return edit_; }
 
 private:
+    void batchUntilIdle();
+
     QPlainTextEdit *edit_;
     QTextCursor selection_;
+    QTextCursor batch_;
+    bool batching_ = false;
     QTextCharFormat format_;
 };
