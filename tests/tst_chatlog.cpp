@@ -5,6 +5,7 @@
 #include "platform/Colors.h"
 #include "platform/RichTextBox.h"
 
+#include <QScrollBar>
 #include <QTest>
 #include <QTextCursor>
 #include <QPlainTextEdit>
@@ -20,6 +21,7 @@ private slots:
     void writeChat();
     void operatorSelectionIsLeftAlone();
     void textIsNeverHtml();
+    void viewFollowsNewestTextOnlyAtTheEnd();
 };
 
 void tst_ChatLog::writeChat_data()
@@ -91,6 +93,24 @@ void tst_ChatLog::textIsNeverHtml()
     BotFixture f;
     Battlenet2::WriteChat("<b>bold</b> &amp; <img src=x>\r\n", platform::White);
     QCOMPARE(f.bot->txtChannel->Text(), QStringLiteral("<b>bold</b> &amp; <img src=x>\r\n"));
+}
+
+void tst_ChatLog::viewFollowsNewestTextOnlyAtTheEnd()
+{
+    BotFixture f;
+    f.bot->show();
+    QScrollBar *bar = f.bot->txtChannelBox->verticalScrollBar();
+    for (int i = 0; i < 200; ++i)
+        Battlenet2::WriteChat(QStringLiteral("line %1\r\n").arg(i), platform::Green);
+    QTRY_VERIFY(bar->maximum() > 0);
+    QTRY_COMPARE(bar->value(), bar->maximum());
+
+    // Scrolled back to read: new lines must not pull the view away.
+    bar->setValue(0);
+    for (int i = 0; i < 50; ++i)
+        Battlenet2::WriteChat(QStringLiteral("more %1\r\n").arg(i), platform::Green);
+    QTest::qWait(20);
+    QCOMPARE(bar->value(), 0);
 }
 
 QTEST_MAIN(tst_ChatLog)

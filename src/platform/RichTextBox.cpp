@@ -60,22 +60,22 @@ void RichTextBox::batchUntilIdle()
     if (batching_)
         return;
     batching_ = true;
+    // Follow the newest text only while the operator is looking at the end.
+    QScrollBar *bar = edit_->verticalScrollBar();
+    const bool follow = bar->value() >= bar->maximum();
     batch_.beginEditBlock();
-    QTimer::singleShot(0, edit_, [this] {
+    QTimer::singleShot(0, edit_, [this, bar, follow] {
         batching_ = false;
         batch_.endEditBlock();
+        if (follow)
+            bar->setValue(bar->maximum());
     });
 }
 
 void RichTextBox::SetSelText(const QString &text)
 {
     batchUntilIdle();
-    // Follow the newest text only while the operator is looking at the end.
-    QScrollBar *bar = edit_->verticalScrollBar();
-    const bool atEnd = bar->value() >= bar->maximum();
     selection_.insertText(text, format_);
-    if (atEnd)
-        bar->setValue(bar->maximum());
 }
 
 QString RichTextBox::Text() const
