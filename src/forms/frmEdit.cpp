@@ -1,0 +1,166 @@
+#include "forms/frmEdit.h"
+
+#include "platform/System.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QTextBlock>
+#include <utility>
+
+namespace {
+const QString DesignCaption = QStringLiteral("VaNTaRiS BoT");
+const QString SettingsFile = QStringLiteral("Config.ini");
+
+// The data files are 8-bit UTF-8. A file that is not valid UTF-8 is shown one
+// character per byte instead, so that every byte comes back as it was.
+QString decodeText(const QByteArray &bytes, bool *latin1)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    const QString text = utf8(bytes);
+    *latin1 = utf8.hasError() || text.toUtf8() != bytes;
+    return *latin1 ? QString::fromLatin1(bytes) : text;
+}
+
+// A file shown byte by byte keeps its bytes; only characters typed beyond
+// that range go out as UTF-8, as nothing else could hold them.
+QByteArray encodeByteWise(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (text[i].unicode() < 0x100) {
+            out.append(char(text[i].unicode()));
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < text.size() && text[end].unicode() >= 0x100)
+            ++end;
+        out.append(QStringView(text).mid(i, end - i).toUtf8());
+        i = end;
+    }
+    return out;
+}
+} // namespace
+
+frmEdit::frmEdit(QWidget *parent) : QWidget(parent)
+{
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(DesignCaption);
+    setFixedSize(436, 310);
+    buildControls();
+}
+
+void frmEdit::buildControls()
+{
+    TextBox = new QPlainTextEdit(this);
+    TextBox->setGeometry(0, 0, 433, 281);
+    TextBox->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    TextBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    TextBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TextBox->setTabChangesFocus(true);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.25);
+    TextBox->setFont(font);
+
+    // Menu-text colour behind menu colour: a dark box with light text. A dark
+    // desktop scheme swaps the two, so the darker one is always the ground.
+    const QPalette app = QGuiApplication::palette();
+    QColor ground = app.color(QPalette::WindowText);
+    QColor ink = app.color(QPalette::Window);
+    if (ground.lightness() > ink.lightness())
+        std::swap(ground, ink);
+    QPalette colors = TextBox->palette();
+    colors.setColor(QPalette::Base, ground);
+    colors.setColor(QPalette::Text, ink);
+    TextBox->setPalette(colors);
+
+    Save = new QPushButton(QStringLiteral("Save"), this);
+    Save->setGeometry(376, 288, 57, 17);
+    connect(Save, &QPushButton::clicked, this, &frmEdit::Save_Click);
+
+    setTabOrder(TextBox, Save);
+    TextBox->setFocus();
+}
+
+void frmEdit::LoadFileIntoEditor(const QString &name)
+{
+    QFile file(platform::ProgramFile(name));
+    QByteArray bytes;
+    // Read whole at once: nothing else can run while the box is filled.
+    unreadable_ = !file.open(QIODevice::ReadOnly) && file.exists();
+    if (file.isOpen())
+        bytes = file.readAll();
+    else if (unreadable_)
+        warn(QStringLiteral("%1 could not be read: %2").arg(name, file.errorString()));
+
+    crlf_ = bytes.isEmpty() || bytes.contains("\r\n");
+    QString text = decodeText(bytes, &latin1_);
+    if (crlf_)
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    TextBox->setPlainText(text);
+    loadedBytes_ = bytes;
+    loadedText_ = ShownText();
+}
+
+QString frmEdit::ShownText() const
+{
+    // Block by block rather than toPlainText(), which turns no-break spaces
+    // into plain ones.
+    QStringList lines;
+    for (QTextBlock block = TextBox->document()->begin(); block.isValid(); block = block.next())
+        lines << block.text();
+    return lines.join(QLatin1Char('\n'));
+}
+
+QByteArray frmEdit::textToBytes() const
+{
+    QString text = ShownText();
+    // Untouched text goes back as the very bytes it came from, whatever the
+    // box may have made of them.
+    if (text == loadedText_)
+        return loadedBytes_;
+    if (crlf_)
+        text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return latin1_ ? encodeByteWise(text) : text.toUtf8();
+}
+
+void frmEdit::Save_Click()
+{
+    const QString name = windowTitle();
+    // A file that could not be shown is replaced only by what the operator typed.
+    if (unreadable_ && ShownText() == loadedText_) {
+        close();
+        return;
+    }
+    // Written beside the file and renamed over it: a failed save leaves the
+    // old file whole.
+    QSaveFile file(platform::ProgramFile(name));
+    const QByteArray bytes = textToBytes();
+    // The settings file holds the account's password.
+    const bool written = file.open(QIODevice::WriteOnly)
+        && (name != SettingsFile || file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        && file.write(bytes) == bytes.size() && file.commit();
+    if (!written) {
+        warn(QStringLiteral("%1 was not saved: %2").arg(name, file.errorString()));
+        return;
+    }
+    close();
+}
+
+void frmEdit::warn(const QString &text)
+{
+    // Not modal: the bot and both windows keep running while it is shown.
+    auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
