@@ -1,11 +1,92 @@
 #include "forms/frmBot.h"
 
-void frmBot::mnuConnect_Click() {}
-void frmBot::mnuDisc_Click() {}
-void frmBot::mnuRecon_Click() {}
-void frmBot::mnuExit_Click() {}
-void frmBot::tmrRecon_Timer() {}
-void frmBot::Winsock_Connect() {}
-void frmBot::Winsock_DataArrival(qint32) {}
-void frmBot::Winsock_Close() {}
-void frmBot::Winsock_Error(int, const QString &) {}
+#include "modules/Battlenet.h"
+#include "modules/Battlenet2.h"
+#include "platform/Colors.h"
+#include "platform/SocketControl.h"
+#include "platform/System.h"
+
+#include <QAction>
+#include <QTimer>
+
+namespace {
+// A slow host lookup or a far server is given this long before the watchdog
+// gives up on the attempt and starts a new one.
+constexpr qint64 AttemptPatienceMs = 10000;
+
+const QString CrLf = QStringLiteral("\r\n");
+} // namespace
+
+void frmBot::mnuConnect_Click()
+{
+    tmrRecon->start();
+    Winsock->Close();
+    Battlenet::BnetConnect(*Winsock);
+    mnuConnect->setEnabled(false);
+    mnuRecon->setEnabled(true);
+    mnuDisc->setEnabled(true);
+}
+
+void frmBot::mnuDisc_Click()
+{
+    tmrRecon->stop();
+    Battlenet::BnetClose(*Winsock);
+    Battlenet2::WriteChat(QStringLiteral("Disconnected!") + CrLf, platform::Red);
+    mnuDisc->setEnabled(false);
+    mnuRecon->setEnabled(false);
+    mnuConnect->setEnabled(true);
+}
+
+// Host and port stay those of the last Connect; the file is not read again.
+void frmBot::mnuRecon_Click()
+{
+    Winsock->Close();
+    Winsock->Connect();
+}
+
+void frmBot::mnuExit_Click()
+{
+    Battlenet::BnetClose(*Winsock);
+    platform::EndProgram();
+}
+
+// The watchdog: a socket that is closed, failed or closed by the server gets
+// a new attempt; one still under way is left to finish unless it has hung.
+void frmBot::tmrRecon_Timer()
+{
+    const int state = Winsock->State();
+    if (state == SocketControl::sckConnected)
+        return;
+    const bool underWay = state == SocketControl::sckResolvingHost || state == SocketControl::sckConnecting;
+    if (underWay && Winsock->AttemptAge() < AttemptPatienceMs)
+        return;
+    Winsock->Close();
+    Winsock->Connect();
+}
+
+void frmBot::Winsock_Connect()
+{
+    Battlenet::ResetReceive();
+    // Logon in one write: 0x03 0x04, account, CR LF, password, CR LF.
+    Winsock->SendData(QString(QChar(0x03)) + QChar(0x04) + Battlenet::strUser + CrLf
+                      + Battlenet::strPass + CrLf);
+    Battlenet2::WriteChat(QStringLiteral("Connected To Battle.net") + CrLf, platform::Green);
+    Winsock->SendData(QStringLiteral("/join ") + Battlenet::strHome + CrLf);
+}
+
+void frmBot::Winsock_DataArrival(qint32)
+{
+    Battlenet::ReceiveData(Winsock->GetData());
+}
+
+void frmBot::Winsock_Close()
+{
+    Battlenet2::WriteChat(QStringLiteral("Server closed connection") + CrLf, platform::Red);
+    Battlenet::BnetClose(*Winsock);
+}
+
+void frmBot::Winsock_Error(int, const QString &description)
+{
+    Battlenet2::WriteChat(description + CrLf, platform::Red);
+    Battlenet::BnetClose(*Winsock);
+}

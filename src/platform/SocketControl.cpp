@@ -76,6 +76,12 @@ qint64 SocketControl::AttemptAge() const
     return platform::TickCount() - attemptStart_;
 }
 
+void SocketControl::BackdateAttempt(qint64 ms)
+{
+    if (state_ != sckClosed)
+        attemptStart_ -= ms;
+}
+
 void SocketControl::SendData(const QString &data)
 {
     if (!socket_)

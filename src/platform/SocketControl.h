@@ -37,6 +37,8 @@ public:
     int State() const;
     // Milliseconds since the current attempt started (0 when closed).
     qint64 AttemptAge() const;
+    // Tests only: makes the current attempt look ms older than it is.
+    void BackdateAttempt(qint64 ms);
 
     void SendData(const QString &data);
     // Everything received and not yet taken, as text.

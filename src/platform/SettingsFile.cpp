@@ -1,0 +1,103 @@
+#include "platform/SettingsFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace platform {
+
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\v' || c == u'\f';
+}
+
+QStringView trimBlanks(QStringView s)
+{
+    qsizetype begin = 0;
+    qsizetype end = s.size();
+    while (begin < end && isBlank(s[begin]))
+        ++begin;
+    while (end > begin && isBlank(s[end - 1]))
+        --end;
+    return s.sliced(begin, end - begin);
+}
+
+QStringView unquote(QStringView value)
+{
+    if (value.size() >= 2 && value.front() == value.back()
+        && (value.front() == u'"' || value.front() == u'\''))
+        return value.sliced(1, value.size() - 2);
+    return value;
+}
+
+// Cut on a character boundary: a surrogate pair is never split.
+QString cut(QStringView value)
+{
+    if (value.size() <= SettingMaxLength)
+        return value.toString();
+    qsizetype length = SettingMaxLength;
+    if (value[length - 1].isHighSurrogate())
+        --length;
+    return value.first(length).toString();
+}
+
+// "[name]" gives the name between the brackets; anything else gives a null view.
+QStringView sectionName(QStringView line)
+{
+    if (!line.startsWith(u'['))
+        return {};
+    const qsizetype close = line.indexOf(u']');
+    if (close < 0)
+        return {};
+    return trimBlanks(line.sliced(1, close - 1));
+}
+
+bool sameName(QStringView a, QStringView b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString FindSetting(QStringView text, QStringView section, QStringView key)
+{
+    if (key.isEmpty())
+        return {};
+    bool inSection = false;
+    for (QStringView raw : text.tokenize(u'\n')) {
+        const QStringView line = trimBlanks(raw);
+        if (line.startsWith(u'[')) {
+            const QStringView name = sectionName(line);
+            if (!name.isNull())
+                inSection = sameName(name, section);
+            continue;
+        }
+        if (!inSection)
+            continue;
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals < 0 || !sameName(trimBlanks(line.first(equals)), key))
+            continue;
+        return cut(unquote(trimBlanks(line.sliced(equals + 1))));
+    }
+    return {};
+}
+
+QString ReadSettingsFile(const QString &path, const QString &section, const QString &key)
+{
+    // Only a regular file: a pipe or a device could block the reader for ever.
+    if (!QFileInfo(path).isFile())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.read(SettingsFileMaxBytes);
+    QStringDecoder decoder(QStringConverter::System);
+    QString text = decoder.decode(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return FindSetting(text, section, key);
+}
+
+} // namespace platform

@@ -1,0 +1,28 @@
+#pragma once
+// Reader of the settings file, an INI file of [section] lines and key=value
+// lines, read the way the bot has always read it:
+// - section and key names match without regard to case;
+// - blanks around a key and around its value are dropped, and one pair of
+//   matching double or single quotes around the value is removed;
+// - the first matching key wins, also across repeated sections of one name;
+// - lines inside a section that are not key=value, and lines before the
+//   first section, are skipped;
+// - the value comes back cut to its first SettingMaxLength characters;
+// - a missing or unreadable file, section or key gives the empty string.
+// Only the first SettingsFileMaxBytes of the file are read, so a huge or
+// binary file costs a bounded amount of time and memory.
+#include <QString>
+#include <QStringView>
+
+namespace platform {
+
+inline constexpr int SettingMaxLength = 127;
+inline constexpr qint64 SettingsFileMaxBytes = 1024 * 1024;
+
+// The value of key in section of the file at path, or "".
+QString ReadSettingsFile(const QString &path, const QString &section, const QString &key);
+
+// The same rules applied to text already read.
+QString FindSetting(QStringView text, QStringView section, QStringView key);
+
+} // namespace platform

@@ -1,0 +1,269 @@
+// Connect, logon and join, Disconnect, Reconnect, Exit, and the reconnect
+// timer, against a gateway on loopback.
+#include "BotFixture.h"
+#include "ScriptedGateway.h"
+
+#include "modules/Battlenet.h"
+#include "platform/Colors.h"
+#include "platform/RichTextBox.h"
+#include "platform/SocketControl.h"
+
+#include <QAction>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using Segments = QList<RichTextBox::Segment>;
+
+namespace {
+
+QByteArray logon(const QByteArray &user, const QByteArray &pass, const QByteArray &home)
+{
+    return "\x03\x04" + user + "\r\n" + pass + "\r\n/join " + home + "\r\n";
+}
+
+// Connect, Disconnect, Reconnect enabled, and whether the timer runs.
+QList<bool> menuState(const frmBot &w)
+{
+    return {w.mnuConnect->isEnabled(), w.mnuDisc->isEnabled(), w.mnuRecon->isEnabled(), w.tmrRecon->isActive()};
+}
+const QList<bool> AfterConnect{false, true, true, true};
+const QList<bool> AfterDisconnect{true, false, false, false};
+
+// A listener on 127.0.0.1:6112 whose queue is kept full, so the kernel drops
+// the bot's connection request and its attempt stays in the connecting
+// state until room is made; the request is then let in on its next retry.
+class StalledGateway
+{
+public:
+    ~StalledGateway()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool start()
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int one = 1;
+        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(6112);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(fd_, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(fd_, 0) != 0)
+            return false;
+        filler_.connectToHost(QHostAddress::LocalHost, 6112);
+        return filler_.waitForConnected(5000);
+    }
+    void makeRoom()
+    {
+        const int taken = ::accept(fd_, nullptr, nullptr);
+        if (taken >= 0)
+            ::close(taken);
+    }
+
+private:
+    int fd_ = -1;
+    QTcpSocket filler_;
+};
+
+} // namespace
+
+class tst_Connection : public QObject
+{
+    Q_OBJECT
+private slots:
+    void connectLogsOnAndJoins();
+    void disconnectBeforeAnyConnect();
+    void refusedAttemptsWriteOneLineEach_data();
+    void refusedAttemptsWriteOneLineEach();
+    void serverCloseIsReconnectedWithTheSameSettings();
+    void reconnectReusesLastConnectAndConnectRereads();
+    void attemptUnderWayIsLeftToFinish();
+    void hungAttemptIsStartedAgain();
+    void exitClosesAndEnds();
+};
+
+void tst_Connection::connectLogsOnAndJoins()
+{
+    BotFixture f;
+    frmBot &w = *f.bot;
+    ScriptedGateway gateway;
+    QVERIFY(gateway.listen());
+    f.writeConfig("bot1", "secret", "127.0.0.1", "Lobby", "!");
+
+    w.mnuConnect->trigger();
+    QCOMPARE(menuState(w), AfterConnect);
+    QCOMPARE(w.txtChannel->Text(), QString()); // nothing until the connection is made
+    QVERIFY(gateway.waitForReceived("/join Lobby\r\n"));
+    QCOMPARE(gateway.received(), logon("bot1", "secret", "Lobby"));
+    QCOMPARE(w.txtChannel->Segments(), (Segments{{"Connected To Battle.net\r\n", platform::Green}}));
+    QCOMPARE(Battlenet::strServer, QStringLiteral("127.0.0.1"));
+    QCOMPARE(Battlenet::strTrigger, QStringLiteral("!"));
+    QVERIFY(!w.txtChannel->Text().contains("secret"));
+    QVERIFY(!w.Caption().contains("secret"));
+
+    // Received data is taken from the socket whole, ending mid-line or not.
+    QSignalSpy arrival(w.Winsock, &SocketControl::DataArrival);
+    gateway.send("1018 INFO \"half a li");
+    QVERIFY(arrival.wait());
+    QCOMPARE(w.Winsock->GetData(), QString());
+
+    // The timer leaves a connection that is up alone.
+    QVERIFY(!QTest::qWaitFor([&] { return gateway.connections() > 1; }, 500));
+    QCOMPARE(menuState(w), AfterConnect);
+}
+
+void tst_Connection::disconnectBeforeAnyConnect()
+{
+    BotFixture f;
+    frmBot &w = *f.bot;
+    w.mnuDisc->trigger();
+    QCOMPARE(w.txtChannel->Segments(), (Segments{{"Disconnected!\r\n", platform::Red}}));
+    QCOMPARE(menuState(w), AfterDisconnect);
+    QCOMPARE(w.Winsock->State(), 0);
+}
+
+void tst_Connection::refusedAttemptsWriteOneLineEach_data()
+{
+    QTest::addColumn<bool>("withSettings");
+    QTest::newRow("nobody listening") << true;
+    QTest::newRow("no Config.ini: empty host") << false;
+}
+
+void tst_Connection::refusedAttemptsWriteOneLineEach()
+{
+    QFETCH(bool, withSettings);
+    BotFixture f;
+    frmBot &w = *f.bot;
+    if (withSettings)
+        f.writeConfig();
+    QSignalSpy errors(w.Winsock, &SocketControl::Error);
+
+    w.mnuConnect->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(errors.count() >= 3, 10000);
+    QCOMPARE(w.Winsock->State(), 0); // each error closes the socket until the next tick
+    w.mnuDisc->trigger();
+    QCOMPARE(menuState(w), AfterDisconnect);
+    QVERIFY(!errors.wait(600)); // four ticks' time, and no further attempt
+
+    QString expected;
+    for (const QList<QVariant> &error : errors)
+        expected += error.at(1).toString() + "\r\n";
+    expected += "Disconnected!\r\n";
+    QCOMPARE(w.txtChannel->Segments(), (Segments{{expected, platform::Red}}));
+    QCOMPARE(f.endProgramCalls, 0);
+}
+
+void tst_Connection::serverCloseIsReconnectedWithTheSameSettings()
+{
+    BotFixture f;
+    frmBot &w = *f.bot;
+    ScriptedGateway gateway;
+    QVERIFY(gateway.listen());
+    f.writeConfig("bot1", "secret", "127.0.0.1", "Lobby");
+    w.mnuConnect->trigger();
+    QVERIFY(gateway.waitForReceived("/join Lobby\r\n"));
+
+    f.writeConfig("bot2", "other", "127.0.0.1", "Elsewhere"); // not read by the timer
+    gateway.closeClient();
+    QTRY_COMPARE(gateway.connections(), 2);
+    QVERIFY(gateway.waitForReceived("/join Lobby\r\n"));
+    QCOMPARE(gateway.received(), logon("bot1", "secret", "Lobby"));
+    QTRY_COMPARE(w.txtChannel->Segments(), (Segments{{"Connected To Battle.net\r\n", platform::Green},
+                                                     {"Server closed connection\r\n", platform::Red},
+                                                     {"Connected To Battle.net\r\n", platform::Green}}));
+    QCOMPARE(menuState(w), AfterConnect);
+}
+
+void tst_Connection::reconnectReusesLastConnectAndConnectRereads()
+{
+    BotFixture f;
+    frmBot &w = *f.bot;
+    ScriptedGateway gateway;
+    QVERIFY(gateway.listen());
+    f.writeConfig("bot1", "secret", "127.0.0.1", "Lobby");
+    w.mnuConnect->trigger();
+    QVERIFY(gateway.waitForReceived("/join Lobby\r\n"));
+
+    f.writeConfig("bot2", "pw2", "elsewhere.invalid", "Other");
+    w.mnuRecon->trigger();
+    QTRY_COMPARE(gateway.connections(), 2);
+    QVERIFY(gateway.waitForReceived("/join Lobby\r\n"));
+    QCOMPARE(gateway.received(), logon("bot1", "secret", "Lobby"));
+    QTRY_COMPARE(w.txtChannel->Text(), QStringLiteral("Connected To Battle.net\r\nConnected To Battle.net\r\n"));
+    QCOMPARE(menuState(w), AfterConnect);
+
+    w.mnuDisc->trigger();
+    QTRY_VERIFY(!gateway.hasClient());
+    f.writeConfig("bot3", "pw3", "127.0.0.1", "Third");
+    w.mnuConnect->trigger();
+    QTRY_COMPARE(gateway.connections(), 3);
+    QVERIFY(gateway.waitForReceived("/join Third\r\n"));
+    QCOMPARE(gateway.received(), logon("bot3", "pw3", "Third"));
+    QCOMPARE(menuState(w), AfterConnect);
+}
+
+void tst_Connection::attemptUnderWayIsLeftToFinish()
+{
+    BotFixture f;
+    frmBot &w = *f.bot;
+    StalledGateway gateway;
+    QVERIFY(gateway.start());
+    f.writeConfig();
+
+    w.mnuConnect->trigger();
+    // Several ticks pass while the attempt waits; none of them starts over.
+    QTRY_VERIFY(w.Winsock->AttemptAge() > 500);
+    QCOMPARE(w.Winsock->State(), int(SocketControl::sckConnecting));
+    const qint64 ageBefore = w.Winsock->AttemptAge();
+    QCOMPARE(w.txtChannel->Text(), QString());
+
+    gateway.makeRoom();
+    QTRY_COMPARE_WITH_TIMEOUT(w.Winsock->State(), int(SocketControl::sckConnected), 10000);
+    QVERIFY(w.Winsock->AttemptAge() > ageBefore); // the same attempt, not a new one
+    QCOMPARE(w.txtChannel->Text(), QStringLiteral("Connected To Battle.net\r\n"));
+}
+
+void tst_Connection::hungAttemptIsStartedAgain()
+{
+    BotFixture f;
+    frmBot &w = *f.bot;
+    StalledGateway gateway;
+    QVERIFY(gateway.start());
+    f.writeConfig();
+
+    w.mnuConnect->trigger();
+    QTRY_COMPARE(w.Winsock->State(), int(SocketControl::sckConnecting));
+    w.Winsock->BackdateAttempt(10000);
+    QTRY_VERIFY(w.Winsock->AttemptAge() < 10000);
+    QVERIFY(w.Winsock->State() != 0);
+    QCOMPARE(w.txtChannel->Text(), QString());
+    QCOMPARE(menuState(w), AfterConnect);
+}
+
+void tst_Connection::exitClosesAndEnds()
+{
+    BotFixture f;
+    frmBot &w = *f.bot;
+    ScriptedGateway gateway;
+    QVERIFY(gateway.listen());
+    f.writeConfig();
+    w.mnuConnect->trigger();
+    QVERIFY(gateway.waitForReceived("/join Lobby\r\n"));
+    QTRY_COMPARE(w.Winsock->State(), int(SocketControl::sckConnected));
+
+    w.mnuExit->trigger();
+    QCOMPARE(f.endProgramCalls, 1);
+    QCOMPARE(w.Winsock->State(), 0);
+    QTRY_VERIFY(!gateway.hasClient());
+    QCOMPARE(w.txtChannel->Text(), QStringLiteral("Connected To Battle.net\r\n"));
+}
+
+QTEST_MAIN(tst_Connection)
+#include "tst_connection.moc"
