@@ -1,7 +1,103 @@
 #include "modules/modCommands.h"
 
+#include "modules/Battlenet.h"
+#include "modules/Battlenet2.h"
+#include "platform/BotWindow.h"
+#include "platform/System.h"
+
 namespace modCommands {
 
-void RunCommand(const QString &, const QString &) {}
+namespace {
+
+using Battlenet2::SendLine;
+
+// The channel a rejoin comes back to: "the void" is where it goes first.
+QString channelToComeBackTo()
+{
+    const QString &channel = Battlenet::strChannel;
+    return channel.toLower() == QStringLiteral("the void") ? QString() : channel;
+}
+
+void AddUser(const QString &name)
+{
+    Battlenet2::Pause(2);
+    // Grown and filled in one step, with no events in between, so adds that
+    // run during each other's pauses never overwrite one another.
+    varUsers->append(name);
+    SendLine(QStringLiteral("Added ") + name + QStringLiteral(" to the database."));
+    Battlenet2::Pause(1);
+    SaveUsers();
+}
+
+void RemoveUser(const QString &name)
+{
+    const QString wanted = name.toLower();
+    for (qsizetype index = 0; index < varUsers->size(); ++index) {
+        if ((*varUsers)[index].toLower() == wanted) {
+            RemoveUserAt(*varUsers, index);
+            SendLine(QStringLiteral("User ") + name + QStringLiteral(" has been deleted."));
+            SaveUsers();
+            return;
+        }
+    }
+    SendLine(QStringLiteral("Error: That user was not found in the database."));
+}
+
+void Rejoin(const QString &channel)
+{
+    SendLine(QStringLiteral("/join the void"));
+    SendLine(QStringLiteral("/join ") + channel);
+}
+
+void Reconnect()
+{
+    SocketControl &socket = *platform::MainWindow().Winsock;
+    Battlenet::BnetClose(socket);
+    Battlenet::BnetConnect(socket);
+}
+
+// The prefixed words are compared over a fixed length: one character of
+// prefix, the word and its blank. The others must be the whole text.
+struct Command
+{
+    const char16_t *word;
+    bool wholeText;
+    void (*run)(const QString &argument, const QString &channel);
+};
+
+const Command commands[] = {
+    {u"say ", false, [](const QString &arg, const QString &) { SendLine(arg); }},
+    {u"ban ", false, [](const QString &arg, const QString &) { SendLine(QStringLiteral("/ban ") + arg); }},
+    {u"kick ", false, [](const QString &arg, const QString &) { SendLine(QStringLiteral("/kick ") + arg); }},
+    {u"quit", true, [](const QString &, const QString &) { platform::EndProgram(); }},
+    {u"rejoin", true, [](const QString &, const QString &channel) { Rejoin(channel); }},
+    {u"recon", true, [](const QString &, const QString &) { Reconnect(); }},
+    {u"add ", false, [](const QString &arg, const QString &) { AddUser(arg); }},
+    {u"remove ", false, [](const QString &arg, const QString &) { RemoveUser(arg); }},
+    {u"join ", false, [](const QString &arg, const QString &) { SendLine(QStringLiteral("/join ") + arg); }},
+};
+
+} // namespace
+
+// Only one command can match a text, so the first match is the only one.
+// An empty prefix turns every command off: otherwise anybody listed who says
+// "quit" in passing would end the bot.
+void RunCommand(const QString &name, const QString &text)
+{
+    if (!IsListedUser(name))
+        return;
+    const QString &trigger = Battlenet::strTrigger;
+    if (trigger.isEmpty())
+        return;
+    const QString channel = channelToComeBackTo();
+    for (const Command &command : commands) {
+        const QString word = QString::fromUtf16(command.word);
+        const qsizetype length = command.wholeText ? text.size() : 1 + word.size();
+        if (text.left(length).toLower() == trigger + word) {
+            command.run(text.mid(length), channel);
+            return;
+        }
+    }
+}
 
 } // namespace modCommands
