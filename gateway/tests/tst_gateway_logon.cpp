@@ -118,7 +118,7 @@ void TestGatewayLogon::firstByteMustBeHello()
     client->sendRaw(first);
     QVERIFY(client->waitForClosed());
     QCOMPARE(client->rawSinceMark(), QByteArray());
-    QCOMPARE(bystander->sync(), QByteArrayList());
+    QCOMPARE(shown(bystander->sync()), shown(QByteArrayList()));
 }
 
 void TestGatewayLogon::secondLogonOfNameGetsSuffix()
@@ -128,7 +128,7 @@ void TestGatewayLogon::secondLogonOfNameGetsSuffix()
     auto third = m_gateway->logOn("alice");
     QCOMPARE(second->name, QStringLiteral("alice#2"));
     QCOMPARE(third->name, QStringLiteral("alice#3"));
-    QCOMPARE(first->sync(), (QByteArrayList{"1002 JOIN alice#2 0010 [CHAT]", "1002 JOIN alice#3 0010 [CHAT]"}));
+    QCOMPARE(shown(first->sync()), shown((QByteArrayList{"1002 JOIN alice#2 0010 [CHAT]", "1002 JOIN alice#3 0010 [CHAT]"})));
 
     // The plain name is free again once its holder has gone.
     first.reset();

@@ -9,6 +9,12 @@
 
 #include <memory>
 
+// Lines as one text, so a failed comparison shows them all.
+inline QByteArray shown(const QByteArrayList &lines)
+{
+    return lines.join('\n');
+}
+
 // One client over loopback. Lines are read from a mark that moves forward,
 // so each check sees only what arrived since the one before.
 class TestClient
