@@ -105,12 +105,25 @@ void ClientSession::handleLine(const LineFramer::Line &line)
         handlePassword(line.text);
         break;
     case State::Chatting:
-        if (!line.text.isEmpty() && !m_commands.handle(this, QString::fromUtf8(line.text)))
-            close("quit");
+        handleChat(line.text);
         break;
     default:
         break;
     }
+}
+
+// Control characters could drive other people's terminals; they are refused.
+void ClientSession::handleChat(const QByteArray &line)
+{
+    if (line.isEmpty())
+        return;
+    const bool control = std::any_of(line.cbegin(), line.cend(), [](char c) {
+        return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f;
+    });
+    if (control)
+        send(GatewayLines::error(QStringLiteral("Control characters are not allowed.")));
+    else if (!m_commands.handle(this, QString::fromUtf8(line)))
+        close("quit");
 }
 
 void ClientSession::handleUsername(const QByteArray &line)

@@ -34,6 +34,7 @@ private:
     void onDisconnected();
     QByteArrayView takeHello(QByteArrayView data);
     void handleLine(const LineFramer::Line &line);
+    void handleChat(const QByteArray &line);
     void handleUsername(const QByteArray &line);
     void handlePassword(const QByteArray &line);
     void close(const char *why);
