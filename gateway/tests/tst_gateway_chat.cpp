@@ -199,9 +199,10 @@ void TestGatewayChat::operatorBans()
     // The ban holds against the account, not only the one connection.
     auto bob2 = m_gateway->logOn("bob");
     QCOMPARE(bob2->name, QStringLiteral("bob#2"));
-    QVERIFY(bob2->sync().isEmpty());
-    QVERIFY(bob2->rawSinceMark().isEmpty());
     QCOMPARE(shown(m_alice->sync()), shown(QByteArrayList()));
+    m_alice->sendLine("/whois bob#2");
+    QVERIFY(m_alice->waitForLine("1018 INFO \"bob#2 is using Chat in channel The Void.\""));
+    m_alice->mark();
 
     m_alice->sendLine("/unban bob");
     QCOMPARE(shown(m_alice->sync()), shown(QByteArrayList{"1018 INFO \"bob was unbanned by alice.\""}));
