@@ -1,0 +1,182 @@
+#include "ChatCommands.h"
+
+#include "ChatRoom.h"
+#include "GatewayLines.h"
+
+#include <QHash>
+
+namespace {
+
+const QString NotValid = QStringLiteral("That is not a valid command. Type /help for more info.");
+
+// "word rest of it" -> {"word", "rest of it"}; leading blanks are skipped.
+std::pair<QString, QString> firstWord(const QString &text)
+{
+    const QString s = text.trimmed();
+    const qsizetype space = s.indexOf(u' ');
+    if (space < 0)
+        return {s, QString()};
+    return {s.left(space), s.mid(space + 1).trimmed()};
+}
+
+QString withReason(const QString &text, const QString &reason)
+{
+    return reason.isEmpty() ? text + u'.' : text + QStringLiteral(" (") + reason + QStringLiteral(").");
+}
+
+} // namespace
+
+const ChatCommands::Command *ChatCommands::find(const QString &word)
+{
+    static const Command whisperCmd{&ChatCommands::whisper, "/whisper <name> <text>"};
+    static const Command emoteCmd{&ChatCommands::emote, "/me <text>"};
+    static const QHash<QString, Command> commands{
+        {"w", whisperCmd}, {"m", whisperCmd}, {"msg", whisperCmd}, {"whisper", whisperCmd},
+        {"me", emoteCmd}, {"emote", emoteCmd},
+        {"whois", {&ChatCommands::whois, "/whois <name>"}},
+        {"join", {&ChatCommands::join, "/join <channel>"}},
+        {"rejoin", {&ChatCommands::rejoin, nullptr}},
+        {"kick", {&ChatCommands::kick, "/kick <name> [reason]"}},
+        {"ban", {&ChatCommands::ban, "/ban <name> [reason]"}},
+        {"unban", {&ChatCommands::unban, "/unban <name>"}},
+        {"announce", {&ChatCommands::announce, "/announce <text>"}},
+        {"help", {&ChatCommands::help, nullptr}},
+        {"?", {&ChatCommands::help, nullptr}},
+    };
+    const auto it = commands.constFind(word.toLower());
+    return it == commands.cend() ? nullptr : &*it;
+}
+
+bool ChatCommands::handle(ChatMember *member, const QString &line)
+{
+    if (!line.startsWith(u'/')) {
+        m_room.sendToChannel(member, GatewayLines::talk(m_room.nameOf(member), m_room.flagsOf(member), line), false);
+        return true;
+    }
+    const auto [word, args] = firstWord(line.mid(1));
+    if (word.compare(QLatin1String("quit"), Qt::CaseInsensitive) == 0)
+        return false;
+    const Command *command = find(word);
+    if (!command)
+        error(member, NotValid);
+    else if (command->usage && args.isEmpty())
+        error(member, QStringLiteral("Usage: ") + QLatin1String(command->usage));
+    else
+        (this->*command->handler)(member, args);
+    return true;
+}
+
+void ChatCommands::error(ChatMember *member, const QString &text)
+{
+    member->send(GatewayLines::error(text));
+}
+
+void ChatCommands::whisper(ChatMember *member, const QString &args)
+{
+    const auto [name, text] = firstWord(args);
+    ChatMember *target = m_room.findByName(name);
+    if (text.isEmpty())
+        error(member, QStringLiteral("Usage: /whisper <name> <text>"));
+    else if (!target)
+        error(member, QStringLiteral("That user is not logged on."));
+    else {
+        target->send(GatewayLines::whisperFrom(m_room.nameOf(member), m_room.flagsOf(member), text));
+        member->send(GatewayLines::whisperTo(m_room.nameOf(target), m_room.flagsOf(target), text));
+    }
+}
+
+void ChatCommands::emote(ChatMember *member, const QString &args)
+{
+    m_room.sendToChannel(member, GatewayLines::emote(m_room.nameOf(member), m_room.flagsOf(member), args), true);
+}
+
+void ChatCommands::whois(ChatMember *member, const QString &args)
+{
+    ChatMember *target = m_room.findByName(firstWord(args).first);
+    if (!target)
+        error(member, QStringLiteral("Unknown user."));
+    else
+        member->send(GatewayLines::info(QStringLiteral("%1 is using Chat in channel %2.")
+                                            .arg(m_room.nameOf(target), m_room.channelOf(target))));
+}
+
+void ChatCommands::join(ChatMember *member, const QString &args)
+{
+    if (args.compare(m_room.channelOf(member), Qt::CaseInsensitive) == 0)
+        return;
+    if (!m_room.enter(member, args))
+        error(member, QStringLiteral("That channel is restricted."));
+}
+
+void ChatCommands::rejoin(ChatMember *member, const QString &)
+{
+    if (!m_room.enter(member, m_room.channelOf(member)))
+        error(member, QStringLiteral("That channel is restricted."));
+}
+
+bool ChatCommands::checkOperator(ChatMember *member)
+{
+    if (m_room.isOperator(member))
+        return true;
+    error(member, QStringLiteral("You are not a channel operator."));
+    return false;
+}
+
+void ChatCommands::kick(ChatMember *member, const QString &args)
+{
+    if (!checkOperator(member))
+        return;
+    const auto [name, reason] = firstWord(args);
+    ChatMember *target = m_room.findByName(name);
+    if (!target || !m_room.inSameChannel(member, target)) {
+        error(member, QStringLiteral("That user is not in this channel."));
+        return;
+    }
+    const QString text = m_room.nameOf(target) + QStringLiteral(" was kicked out of the channel by ") + m_room.nameOf(member);
+    m_room.sendToChannel(member, GatewayLines::info(withReason(text, reason)), true);
+    m_room.moveToVoid(target);
+}
+
+void ChatCommands::ban(ChatMember *member, const QString &args)
+{
+    if (!checkOperator(member))
+        return;
+    const auto [name, reason] = firstWord(args);
+    ChatMember *target = m_room.findByName(name);
+    const QString shown = target ? m_room.nameOf(target) : name;
+    m_room.setBanned(member, shown, true);
+    const QString text = shown + QStringLiteral(" was banned by ") + m_room.nameOf(member);
+    m_room.sendToChannel(member, GatewayLines::info(withReason(text, reason)), true);
+    if (target && m_room.inSameChannel(member, target))
+        m_room.moveToVoid(target);
+}
+
+void ChatCommands::unban(ChatMember *member, const QString &args)
+{
+    if (!checkOperator(member))
+        return;
+    const QString name = firstWord(args).first;
+    m_room.setBanned(member, name, false);
+    m_room.sendToChannel(member, GatewayLines::info(name + QStringLiteral(" was unbanned by ") + m_room.nameOf(member) + u'.'), true);
+}
+
+// Kept out of sight of everybody else, as if there were no such command.
+void ChatCommands::announce(ChatMember *member, const QString &args)
+{
+    if (!m_room.isAdmin(member))
+        error(member, NotValid);
+    else
+        m_room.sendToAll(GatewayLines::broadcast(args));
+}
+
+void ChatCommands::help(ChatMember *member, const QString &)
+{
+    static const char *const lines[] = {
+        "Talk by typing a line. Commands:",
+        "/whisper, /w, /m, /msg <name> <text>; /me, /emote <text>; /whois <name>",
+        "/join <channel>; /rejoin; /quit",
+        "Channel operators: /kick <name> [reason]; /ban <name> [reason]; /unban <name>",
+    };
+    for (const char *line : lines)
+        member->send(GatewayLines::info(QLatin1String(line)));
+}

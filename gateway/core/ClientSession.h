@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ChatRoom.h"
+#include "LineFramer.h"
+
+#include <QObject>
+#include <QString>
+
+class Accounts;
+class ChatCommands;
+class QTcpSocket;
+
+// One client connection: the logon dialogue, then its lines as chat.
+class ClientSession : public QObject, public ChatMember
+{
+    Q_OBJECT
+public:
+    // Past this much unsent output the client is not reading; it is dropped.
+    static constexpr qint64 MaxPendingOutput = 1 << 20;
+
+    ClientSession(QTcpSocket *socket, int id, const Accounts &accounts, ChatRoom &room,
+                  ChatCommands &commands, QObject *parent = nullptr);
+    ~ClientSession() override;
+
+    void send(const QByteArray &line) override;
+
+signals:
+    void finished(ClientSession *session);
+
+private:
+    enum class State { Hello, AfterHello, Username, Password, Chatting, Closing };
+
+    void onReadyRead();
+    void onDisconnected();
+    QByteArrayView takeHello(QByteArrayView data);
+    void handleLine(const LineFramer::Line &line);
+    void handleChat(const QByteArray &line);
+    void handleUsername(const QByteArray &line);
+    void handlePassword(const QByteArray &line);
+    void close(const char *why);
+    void log(const QString &what) const;
+
+    QTcpSocket *m_socket;
+    int m_id;
+    const Accounts &m_accounts;
+    ChatRoom &m_room;
+    ChatCommands &m_commands;
+    LineFramer m_framer;
+    State m_state = State::Hello;
+    QString m_account; // as typed, until the password is checked
+    QString m_name;    // once logged on
+};

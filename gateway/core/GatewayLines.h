@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The numbered lines clients receive. Each carries its CR LF; quoted text
+// goes out as it is, inner quotes included, encoded as UTF-8.
+namespace GatewayLines {
+
+enum Flags {
+    Normal = 0x00,
+    ServerAdmin = 0x01,
+    ChannelOp = 0x02,
+    FreshInDefault = 0x10,
+};
+
+QString flagsText(int flags);
+
+QByteArray user(const QString &name, int flags);         // 1001
+QByteArray join(const QString &name, int flags);         // 1002
+QByteArray leave(const QString &name, int flags);        // 1003
+QByteArray whisperFrom(const QString &from, int flags, const QString &text); // 1004
+QByteArray talk(const QString &name, int flags, const QString &text);        // 1005
+QByteArray broadcast(const QString &text);               // 1006
+QByteArray channel(const QString &name);                 // 1007
+QByteArray flagsUpdate(const QString &name, int flags);  // 1009
+QByteArray whisperTo(const QString &to, int flags, const QString &text);     // 1010
+QByteArray info(const QString &text);                    // 1018
+QByteArray error(const QString &text);                   // 1019
+QByteArray emote(const QString &name, int flags, const QString &text);       // 1023
+QByteArray name(const QString &name);                    // 2010
+
+} // namespace GatewayLines

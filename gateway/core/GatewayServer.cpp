@@ -1,0 +1,32 @@
+#include "GatewayServer.h"
+
+#include "ClientSession.h"
+
+#include <QTcpSocket>
+
+GatewayServer::GatewayServer(const GatewayConfig &config, QObject *parent)
+    : QObject(parent),
+      m_config(config),
+      m_accounts(config.accountsFile),
+      m_room(config.defaultChannel, config.admins),
+      m_commands(m_room)
+{
+    connect(&m_server, &QTcpServer::newConnection, this, &GatewayServer::onNewConnection);
+}
+
+bool GatewayServer::listen()
+{
+    return m_server.listen(m_config.address, m_config.port);
+}
+
+void GatewayServer::onNewConnection()
+{
+    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        auto *session = new ClientSession(socket, m_nextId++, m_accounts, m_room, m_commands, this);
+        ++m_sessions;
+        connect(session, &ClientSession::finished, this, [this](ClientSession *s) {
+            --m_sessions;
+            s->deleteLater();
+        });
+    }
+}

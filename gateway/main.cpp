@@ -1,0 +1,97 @@
+#include "Accounts.h"
+#include "GatewayServer.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// Read from the terminal without showing it, or as a plain line from a pipe.
+QByteArray readPassword()
+{
+    const bool tty = isatty(STDIN_FILENO);
+    termios saved{};
+    if (tty) {
+        std::fputs("Password: ", stderr);
+        tcgetattr(STDIN_FILENO, &saved);
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    QTextStream in(stdin);
+    const QString line = in.readLine();
+    if (tty) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        std::fputs("\n", stderr);
+    }
+    return line.toUtf8();
+}
+
+int addAccount(const QString &file, const QString &name, const QCommandLineParser &parser)
+{
+    const QByteArray password = parser.isSet("password") ? parser.value("password").toUtf8() : readPassword();
+    QString error;
+    if (!Accounts(file).add(name, password, &error)) {
+        std::fprintf(stderr, "chatgateway: cannot add account: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::fprintf(stderr, "chatgateway: account %s saved in %s\n", qPrintable(name), qPrintable(file));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("chatgateway"));
+    qSetMessagePattern(QStringLiteral("%{time yyyy-MM-dd hh:mm:ss} %{message}"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("A small line-mode chat gateway."));
+    parser.addHelpOption();
+    parser.addOptions({
+        {"address", "Address to listen on.", "address", "127.0.0.1"},
+        {"port", "TCP port to listen on.", "port", "6112"},
+        {"accounts", "Account file (name:salt:hash lines).", "file"},
+        {"channel", "Channel every logon enters.", "name", "Chat"},
+        {"admin", "Account with server administrator rights (repeatable).", "name"},
+        {"add-account", "Add the account (or set its password) and exit.", "name"},
+        {"password", "Password for --add-account; read from stdin if absent.", "password"},
+    });
+    parser.process(app);
+
+    const QString accounts = parser.value("accounts");
+    if (accounts.isEmpty())
+        parser.showHelp(1);
+    if (parser.isSet("add-account"))
+        return addAccount(accounts, parser.value("add-account"), parser);
+
+    GatewayConfig config;
+    bool portOk = false;
+    config.port = parser.value("port").toUShort(&portOk);
+    if (!config.address.setAddress(parser.value("address")) || !portOk) {
+        std::fprintf(stderr, "chatgateway: bad address or port\n");
+        return 1;
+    }
+    config.accountsFile = accounts;
+    config.defaultChannel = parser.value("channel").trimmed();
+    if (config.defaultChannel.isEmpty()) {
+        std::fprintf(stderr, "chatgateway: the channel name is empty\n");
+        return 1;
+    }
+    config.admins = parser.values("admin");
+
+    GatewayServer server(config);
+    if (!server.listen()) {
+        std::fprintf(stderr, "chatgateway: cannot listen: %s\n", qPrintable(server.errorString()));
+        return 1;
+    }
+    qInfo().noquote() << QStringLiteral("listening on %1 port %2").arg(config.address.toString()).arg(server.port());
+    return app.exec();
+}
