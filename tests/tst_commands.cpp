@@ -50,8 +50,13 @@ struct ListedBot
         socket.RemoteHost = "127.0.0.1";
         socket.RemotePort = 6112;
         socket.Connect();
-        return QTest::qWaitFor([&] { return socket.State() == SocketControl::sckConnected; })
-               && gateway.waitForClient();
+        if (!QTest::qWaitFor([&] { return socket.State() == SocketControl::sckConnected; })
+            || !gateway.waitForClient() || !gateway.waitForReceived("/join \r\n"))
+            return false;
+        // The logon, the join and the connected line are not the command's doing.
+        gateway.clearReceived();
+        f.bot->txtChannel->SetText(QString());
+        return true;
     }
 
     // Everything on the wire so far: a last line of our own marks the end,
