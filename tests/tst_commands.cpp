@@ -87,6 +87,7 @@ private slots:
     void databaseFileFollowsCommands();
     void addsDuringEachOthersPausesBothLand();
     void failedSaveStillAnswers();
+    void reconReadsTheSettingsAfresh();
     void pauseWaitsWhileEventsRun();
 };
 
@@ -286,6 +287,22 @@ void tst_Commands::pauseWaitsWhileEventsRun()
     Battlenet2::Pause(1);
     QVERIFY(innerElapsed >= 300);
     QVERIFY(platform::TickCount() - outerStart >= 300);
+}
+
+void tst_Commands::reconReadsTheSettingsAfresh()
+{
+    ListedBot b;
+    QVERIFY(b.gateway.listen());
+    b.f.writeConfig("bot1", "secret", "127.0.0.1", "Lobby", "!");
+    b.f.bot->mnuConnect_Click();
+    QVERIFY(b.gateway.waitForReceived("/join Lobby\r\n"));
+
+    b.f.writeConfig("bot2", "other", "127.0.0.1", "Home Two", "!");
+    modCommands::RunCommand("alice", "!recon");
+    QTRY_COMPARE(b.gateway.connections(), 2);
+    QVERIFY(b.gateway.waitForReceived("/join Home Two\r\n"));
+    QCOMPARE(b.gateway.received(), QByteArray("\x03\x04" "bot2\r\nother\r\n/join Home Two\r\n"));
+    b.f.bot->mnuDisc_Click();
 }
 
 QTEST_MAIN(tst_Commands)
