@@ -1,0 +1,115 @@
+#pragma once
+// The project's gateway as its own process on 127.0.0.1:6112, a bot (the real
+// main window, offscreen) logged on to it in channel "Lobby", and a listed
+// user "demo" in the same channel: what the end-to-end benchmarks measure.
+#include "forms/frmBot.h"
+#include "platform/System.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <functional>
+
+namespace bench {
+
+// Runs events until done() holds; false after ms milliseconds.
+inline bool WaitUntil(const std::function<bool()> &done, int ms = 10000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+class LocalGateway
+{
+public:
+    bool start()
+    {
+        if (!addAccount("VantarisBot", "bot-pw") || !addAccount("demo", "demo-pw"))
+            return false;
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QStringLiteral(GATEWAY_PROGRAM), {"--accounts", accounts(), "--channel", "Lobby"});
+        if (!process_.waitForStarted())
+            return false;
+        return WaitUntil([] {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, 6112);
+            return probe.waitForConnected(100);
+        });
+    }
+    ~LocalGateway()
+    {
+        process_.terminate();
+        process_.waitForFinished(3000);
+    }
+
+private:
+    QString accounts() const { return dir_.filePath("accounts.txt"); }
+    bool addAccount(const QString &name, const QString &password)
+    {
+        QProcess add;
+        add.start(QStringLiteral(GATEWAY_PROGRAM), {"--accounts", accounts(), "--add-account", name, "--password", password});
+        return add.waitForFinished(10000) && add.exitCode() == 0;
+    }
+    QTemporaryDir dir_;
+    QProcess process_;
+};
+
+// Writes the bot's files into a scratch program directory.
+inline void PrepareBotFiles(const QTemporaryDir &dir)
+{
+    platform::SetProgramDir(dir.path());
+    QFile config(dir.filePath("Config.ini"));
+    if (config.open(QIODevice::WriteOnly))
+        config.write("[Login]\r\nUser=VantarisBot\r\nPass=bot-pw\r\nServer=127.0.0.1\r\nHome=Lobby\r\nTrigger=!\r\n");
+    QFile users(dir.filePath("Users.txt"));
+    if (users.open(QIODevice::WriteOnly))
+        users.write("demo\r\n");
+}
+
+// Connects the bot and waits until it is logged on and in its channel.
+inline bool LogOn(frmBot &bot)
+{
+    bot.mnuConnect_Click();
+    return WaitUntil([&] { return bot.strName == "VantarisBot" && bot.windowTitle().contains("VantarisBot"); });
+}
+
+// The user "demo" at a line-mode client.
+class Demo
+{
+public:
+    bool logOn()
+    {
+        socket_.connectToHost(QHostAddress::LocalHost, 6112);
+        if (!socket_.waitForConnected(5000))
+            return false;
+        socket_.write("\x03\x04" "demo\r\ndemo-pw\r\n");
+        return waitFor("1007 CHANNEL");
+    }
+    void say(const QByteArray &text) { socket_.write(text + "\r\n"); socket_.flush(); }
+    bool waitFor(const QByteArray &text)
+    {
+        return WaitUntil([&] {
+            received_ += socket_.readAll();
+            const qsizetype at = received_.indexOf(text);
+            if (at < 0)
+                return false;
+            received_.remove(0, at + text.size());
+            return true;
+        });
+    }
+
+private:
+    QTcpSocket socket_;
+    QByteArray received_;
+};
+
+} // namespace bench
