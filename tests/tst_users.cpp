@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTest>
 #include <QTimer>
+#include <sys/stat.h>
 
 using modCommands::varUsers;
 
@@ -28,6 +29,7 @@ private slots:
     void removeUserAt();
     void failedSaveKeepsTheFileAndSaysSo_data();
     void failedSaveKeepsTheFileAndSaysSo();
+    void unreadableDatabaseIsNeverSavedOver();
 };
 
 void tst_Users::load_data()
@@ -230,9 +232,41 @@ void tst_Users::failedSaveKeepsTheFileAndSaysSo()
     const auto log = f.bot->txtChannel->Segments();
     QCOMPARE(log.size(), 1);
     QCOMPARE(log[0].color, quint32(platform::Red));
-    QVERIFY2(log[0].text.startsWith("Could not save the user database (Users.txt): "), qPrintable(log[0].text));
+    // A directory cannot be read either: the load says so first.
+    const QStringList lines = log[0].text.split("\r\n", Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), how == "directory" ? 2 : 1);
+    QVERIFY2(lines.last().startsWith("Could not save the user database (Users.txt): "), qPrintable(lines.last()));
     QVERIFY(log[0].text.endsWith("\r\n"));
-    QVERIFY(log[0].text.size() > QString("Could not save the user database (Users.txt): \r\n").size());
+    QVERIFY(lines.last().size() > QString("Could not save the user database (Users.txt): ").size());
+}
+
+// A database that is there but cannot be read is never saved over, and the
+// bot says so; once it can be read again, everything works as before.
+void tst_Users::unreadableDatabaseIsNeverSavedOver()
+{
+    BotFixture f;
+    f.writeFile("Users.txt", "alpha\r\nbeta\r\n");
+    modCommands::LoadUsers();
+    // A pipe cannot be read as a file, whoever runs the test; a save would
+    // replace it.
+    QVERIFY(QFile::remove(f.path("Users.txt")));
+    QCOMPARE(::mkfifo(QFile::encodeName(f.path("Users.txt")).constData(), 0600), 0);
+
+    modCommands::LoadUsers();
+    QCOMPARE(*varUsers, (QStringList{"alpha", "beta"})); // the last good load stays in use
+    varUsers->append("delta");
+    modCommands::SaveUsers();
+    QVERIFY(QFileInfo(f.path("Users.txt")).exists() && !QFileInfo(f.path("Users.txt")).isFile());
+    const QString log = f.bot->txtChannel->Text();
+    QVERIFY2(log.startsWith("Could not read the user database (Users.txt): "), qPrintable(log));
+    QVERIFY(log.contains("Could not save the user database (Users.txt): "));
+
+    QVERIFY(QFile::remove(f.path("Users.txt")));
+    f.writeFile("Users.txt", "alpha\r\nbeta\r\ngamma\r\n");
+    modCommands::LoadUsers();
+    varUsers->append("delta");
+    modCommands::SaveUsers();
+    QCOMPARE(f.readFile("Users.txt"), QByteArray("alpha\r\nbeta\r\ngamma\r\ndelta\r\n"));
 }
 
 QTEST_MAIN(tst_Users)

@@ -6,6 +6,7 @@
 #include "platform/System.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -17,14 +18,31 @@ const QString usersFileName = QStringLiteral("Users.txt");
 
 // The whole file is taken in one read, so a save that runs while the fields
 // are taken (events are pumped between them) cannot disturb this load.
-// A file that is missing or unreadable reads as empty.
-QString readUsersFile()
+// A missing file reads as empty; one that is there but cannot be read
+// gives nothing, and the reason.
+std::optional<QString> readUsersFile(QString &error)
 {
-    QFile file(platform::ProgramFile(usersFileName));
-    if (!file.open(QIODevice::ReadOnly))
+    const QString path = platform::ProgramFile(usersFileName);
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
         return QString();
+    // Only a plain file is opened: a pipe would block the bot for good.
+    if (!info.isFile()) {
+        error = QStringLiteral("not a plain file");
+        return std::nullopt;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        error = file.errorString();
+        return std::nullopt;
+    }
     QStringDecoder decode(QStringConverter::System);
-    return decode(file.readAll());
+    return decode(bytes);
 }
 
 void reportSaveFailure(const QString &reason)
@@ -36,7 +54,19 @@ void reportSaveFailure(const QString &reason)
 
 void LoadUsers()
 {
-    Battlenet2::FieldReader reader(readUsersFile());
+    QString error;
+    const std::optional<QString> text = readUsersFile(error);
+    // A database that cannot be read must not be saved over: its entries
+    // would be lost. The array loaded last (if any) stays in use meanwhile.
+    usersUnreadable = !text;
+    if (!text) {
+        Battlenet2::WriteChat(QStringLiteral("Could not read the user database (%1): %2\r\n").arg(usersFileName, error),
+                              platform::Red);
+        if (!varUsers)
+            varUsers = QStringList();
+        return;
+    }
+    Battlenet2::FieldReader reader(*text);
     QStringList loaded;
     while (!reader.AtEnd()) {
         loaded << reader.ReadField();
@@ -51,6 +81,10 @@ void SaveUsers()
 {
     if (!varUsers)
         return;
+    if (usersUnreadable) {
+        reportSaveFailure(QStringLiteral("the file could not be read at the last logon, so it is kept as it is"));
+        return;
+    }
     QStringEncoder encode(QStringConverter::System);
     QByteArray bytes;
     for (const QString &entry : *varUsers)

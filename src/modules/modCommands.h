@@ -7,6 +7,8 @@ namespace modCommands {
 
 // No array before the first load: nobody is listed then.
 inline std::optional<QStringList> varUsers;
+// The last load found Users.txt but could not read it: saves would lose it.
+inline bool usersUnreadable = false;
 
 void LoadUsers();
 void SaveUsers();

@@ -17,6 +17,7 @@ void ResetModuleState()
     Battlenet::strChannel.clear();
     Battlenet::intIdle = 0;
     modCommands::varUsers.reset();
+    modCommands::usersUnreadable = false;
     Battlenet::ResetReceive();
 }
 
