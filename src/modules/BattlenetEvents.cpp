@@ -1,19 +1,168 @@
 #include "modules/Battlenet.h"
 
+#include "modules/Battlenet2.h"
+#include "modules/modCommands.h"
+#include "platform/BotWindow.h"
+#include "platform/Colors.h"
+#include "platform/ListViewControl.h"
+
+#include <exception>
+
 namespace Battlenet {
 
-void OnUser(const QString &, const QString &, const QString &) {}
-void OnJoin(const QString &, const QString &, const QString &) {}
-void OnLeave(const QString &, const QString &) {}
-void OnWhisperFrom(const QString &, const QString &, const QString &) {}
-void OnTalk(const QString &, const QString &, const QString &) {}
-void OnBroadcast(const QString &) {}
-void OnChannel(const QString &) {}
-void OnUserUpdate(const QString &, const QString &) {}
-void OnWhisperTo(const QString &, const QString &, const QString &) {}
-void OnInfo(const QString &) {}
-void OnError(const QString &) {}
-void OnEmote(const QString &, const QString &, const QString &) {}
-void OnName(const QString &) {}
+using Battlenet2::WriteChat;
+using namespace platform;
+
+namespace {
+
+const QString LineEnd = QStringLiteral("\r\n");
+
+ListViewControl &Users()
+{
+    return *MainWindow().ChannelUsers;
+}
+
+// Entries go at the end, so each keeps the place it was added at.
+void AddUser(const QString &name, const QString &flags, const QString &product)
+{
+    ListViewControl &users = Users();
+    const int count = users.Count();
+    const qint16 icon = Battlenet2::IconForUser(product, flags);
+    users.Add(count + 1, name, icon);
+    if (flags.mid(2, 1) == u"1")
+        users.Item(users.Count()).SetForeColor(Yellow);
+}
+
+template <typename Statement>
+void IgnoringErrors(Statement statement)
+{
+    try {
+        statement();
+    } catch (const std::exception &) {
+    }
+}
+
+// The first entry named exactly name, case included; 0 when there is none.
+// An entry that cannot be read is passed over.
+int FindExactly(ListViewControl &users, const QString &name)
+{
+    int count = 0;
+    IgnoringErrors([&] { count = users.Count(); });
+    for (int i = 1; i <= count; ++i) {
+        bool match = false;
+        IgnoringErrors([&] {
+            const QString text = users.Item(i).Text();
+            match = !text.isEmpty() && text == name;
+        });
+        if (match)
+            return i;
+    }
+    return 0;
+}
+
+} // namespace
+
+void OnUser(const QString &name, const QString &flags, const QString &product)
+{
+    AddUser(name, flags, product);
+}
+
+void OnJoin(const QString &name, const QString &flags, const QString &product)
+{
+    WriteChat(name + QStringLiteral(" has joined the channel.") + LineEnd, Green);
+    AddUser(name, flags, product);
+}
+
+void OnLeave(const QString &name, const QString &)
+{
+    WriteChat(name + QStringLiteral(" has left the channel.") + LineEnd, Green);
+    ListViewControl &users = Users();
+    // Nobody found: reading the index of the empty result fails, and the list
+    // stays as it is.
+    users.Remove(users.FindItem(name).Index());
+}
+
+void OnWhisperFrom(const QString &name, const QString &, const QString &text)
+{
+    WriteChat(QStringLiteral("<From: ") + name + QStringLiteral("> "), Yellow, text + LineEnd, Grey);
+}
+
+void OnTalk(const QString &name, const QString &flags, const QString &text)
+{
+    quint32 nameColor = Yellow;
+    quint32 textColor = White;
+    if (flags.mid(3, 2) == u"2") {
+        nameColor = textColor = White;
+    } else if (flags.mid(3, 1) == u"1") {
+        nameColor = textColor = Cyan;
+    }
+    WriteChat(u'<' + name + QStringLiteral("> "), nameColor, text + LineEnd, textColor);
+    modCommands::RunCommand(name, text);
+}
+
+void OnBroadcast(const QString &text)
+{
+    WriteChat(text + LineEnd, Red);
+}
+
+void OnChannel(const QString &text)
+{
+    BotWindow &window = MainWindow();
+    window.ChannelUsers->Clear();
+    window.ChannelUsers->SetColumnHeader(text);
+    window.SetChannelNameCaption(text);
+    WriteChat(QStringLiteral("Joined Channel: ") + text + LineEnd, Green);
+    strChannel = text;
+    window.SetCaption(QStringLiteral(".: - VaNTaRiS`CHaT - ") + window.strName + QStringLiteral(" - :."));
+}
+
+void OnUserUpdate(const QString &name, const QString &flags)
+{
+    const qint16 icon = Battlenet2::IconForFlags(flags);
+    ListViewControl *users = nullptr;
+    IgnoringErrors([&] { users = &Users(); });
+    if (!users)
+        return;
+
+    const int found = FindExactly(*users, name);
+    if (found == 0) {
+        IgnoringErrors([&] { users->Add(users->Count() + 1, name, icon); });
+        return;
+    }
+    // An icon that cannot be read counts as the squelch mark.
+    bool squelched = true;
+    IgnoringErrors([&] { squelched = users->Item(found).SmallIcon() == 14; });
+    if ((flags == u"0000" || flags == u"0010") && !squelched)
+        return;
+    IgnoringErrors([&] { users->Remove(found); });
+    IgnoringErrors([&] { users->Add(found, name, icon); });
+}
+
+void OnWhisperTo(const QString &name, const QString &, const QString &text)
+{
+    WriteChat(QStringLiteral("<To: ") + name + QStringLiteral("> "), Cyan, text + LineEnd, Grey);
+}
+
+void OnInfo(const QString &text)
+{
+    WriteChat(text + LineEnd, Yellow);
+}
+
+void OnError(const QString &text)
+{
+    WriteChat(text + LineEnd, Red);
+}
+
+void OnEmote(const QString &name, const QString &, const QString &text)
+{
+    WriteChat(u'<' + name + u' ' + text + u'>' + LineEnd, Yellow);
+}
+
+void OnName(const QString &name)
+{
+    modCommands::LoadUsers();
+    MainWindow().strName = name;
+    WriteChat(QStringLiteral("Logged on as: ") + name + LineEnd, Blue);
+}
 
 } // namespace Battlenet

@@ -1,11 +1,209 @@
 #include "modules/Battlenet.h"
 
+#include "modules/Battlenet2.h"
+#include "platform/Colors.h"
+
+#include <QVarLengthArray>
+
+#include <exception>
+
 namespace Battlenet {
 
-void ReceiveData(const QString &) {}
-int SplitFields(QString, QStringList &, const QString &) { return 0; }
-void DispatchLine(QString) {}
-void HandleServerText(const QString &) {}
-void ResetReceive() {}
+namespace {
+
+const QString LineEnd = QStringLiteral("\r\n");
+
+// A line that never ends must not hold memory without bound.
+constexpr qsizetype MaxUnfinishedLine = qsizetype(1) << 20;
+
+// The unfinished end of the data received so far, completed by later blocks.
+QString unfinished;
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n';
+}
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Reads the number written at the start of text: blanks, tabs and line feeds
+// anywhere in it are passed over, and it is 0 when no number starts the text.
+double NumericValue(QStringView text)
+{
+    QVarLengthArray<char, 32> number;
+    qsizetype i = 0;
+    auto skipBlanks = [&] { while (i < text.size() && isBlank(text[i])) ++i; };
+    auto at = [&](char16_t c) { return i < text.size() && text[i] == c; };
+    auto readDigits = [&] {
+        for (skipBlanks(); i < text.size() && isDigit(text[i]); skipBlanks())
+            number.append(char(text[i++].unicode()));
+    };
+
+    skipBlanks();
+    if (at(u'+') || at(u'-'))
+        number.append(char(text[i++].unicode()));
+    readDigits();
+    if (at(u'.')) {
+        number.append('.');
+        ++i;
+        readDigits();
+    }
+    if (at(u'e') || at(u'E')) {
+        // An exponent counts only when digits follow it.
+        const qsizetype mantissa = number.size();
+        number.append('e');
+        ++i;
+        skipBlanks();
+        if (at(u'+') || at(u'-'))
+            number.append(char(text[i++].unicode()));
+        const qsizetype beforeDigits = number.size();
+        readDigits();
+        if (number.size() == beforeDigits)
+            number.resize(mantissa);
+    }
+    bool ok = false;
+    const double value = QByteArray::fromRawData(number.constData(), number.size()).toDouble(&ok);
+    return ok ? value : 0.0; // too large to hold reads as no number
+}
+
+using Handler = void (*)(const QStringList &field, const QString &text);
+
+struct Route
+{
+    int code;
+    qsizetype fieldsTaken;
+    Handler handler;
+};
+
+// field[n - 1] is the n-th field of the head.
+const Route Routes[] = {
+    {1001, 5, [](const QStringList &f, const QString &) { OnUser(f[2], f[3], f[4]); }},
+    {1002, 5, [](const QStringList &f, const QString &) { OnJoin(f[2], f[3], f[4]); }},
+    {1003, 4, [](const QStringList &f, const QString &) { OnLeave(f[2], f[3]); }},
+    {1004, 4, [](const QStringList &f, const QString &t) { OnWhisperFrom(f[2], f[3], t); }},
+    {1005, 4, [](const QStringList &f, const QString &t) { OnTalk(f[2], f[3], t); }},
+    {1006, 0, [](const QStringList &, const QString &t) { OnBroadcast(t); }},
+    {1007, 0, [](const QStringList &, const QString &t) { OnChannel(t); }},
+    {1009, 4, [](const QStringList &f, const QString &) { OnUserUpdate(f[2], f[3]); }},
+    {1010, 4, [](const QStringList &f, const QString &t) { OnWhisperTo(f[2], f[3], t); }},
+    {1016, 0, [](const QStringList &, const QString &t) { OnInfo(t); }},
+    {1018, 0, [](const QStringList &, const QString &t) { OnInfo(t); }},
+    {1019, 0, [](const QStringList &, const QString &t) { OnError(t); }},
+    {1023, 4, [](const QStringList &f, const QString &t) { OnEmote(f[2], f[3], t); }},
+    {2010, 3, [](const QStringList &f, const QString &) { OnName(f[2]); }},
+    {3000, 0, [](const QStringList &, const QString &t) { OnInfo(t); }},
+};
+
+const Route *RouteFor(double code)
+{
+    for (const Route &route : Routes) {
+        if (code == route.code)
+            return &route;
+    }
+    return nullptr;
+}
+
+// A failing handler ends the handling of its own line only.
+template <typename Statement>
+void IgnoringErrors(Statement statement)
+{
+    try {
+        statement();
+    } catch (const std::exception &) {
+    }
+}
+
+// Takes the complete lines out of the kept data, and with them a line that has
+// grown too long to wait for its end. Nothing taken stays behind, so a block
+// received while these are being dispatched finds only what is still open.
+QStringList TakeLines()
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype end; (end = unfinished.indexOf(LineEnd, start)) >= 0; start = end + LineEnd.size())
+        lines.append(unfinished.sliced(start, end - start));
+    unfinished.remove(0, start);
+    if (unfinished.size() > MaxUnfinishedLine) {
+        lines.append(unfinished);
+        unfinished.clear();
+    }
+    return lines;
+}
+
+} // namespace
+
+void ReceiveData(const QString &block)
+{
+    // A line end may straddle the two blocks, so the search starts one back.
+    const qsizetype searchFrom = qMax<qsizetype>(0, unfinished.size() - 1);
+    unfinished += block;
+    if (unfinished.indexOf(LineEnd, searchFrom) < 0 && unfinished.size() <= MaxUnfinishedLine)
+        return;
+    const QStringList lines = TakeLines();
+    for (const QString &line : lines)
+        DispatchLine(line);
+}
+
+void ResetReceive()
+{
+    unfinished.clear();
+}
+
+int SplitFields(QString source, QStringList &pieces, const QString &delimiter)
+{
+    pieces.clear();
+    if (delimiter.isEmpty())
+        return 0;
+    qsizetype start = 0;
+    for (qsizetype found; (found = source.indexOf(delimiter, start, Qt::CaseInsensitive)) >= 0; start = found + 1) {
+        // Only the delimiter's first character is used up.
+        if (found > start)
+            pieces.append(source.sliced(start, found - start));
+    }
+    if (start < source.size())
+        pieces.append(source.sliced(start));
+    return int(pieces.size());
+}
+
+void DispatchLine(QString line)
+{
+    if (line.startsWith(u'\n'))
+        line.remove(0, 1);
+
+    const double range = NumericValue(QStringView(line).left(4));
+    if (range < 1001 || range > 3000) {
+        IgnoringErrors([&] { HandleServerText(line); });
+        return;
+    }
+
+    QString head = line;
+    QString text;
+    const qsizetype quote = line.indexOf(u'"');
+    if (quote >= 0) {
+        // The character before the quote is the space that ends the head, and
+        // the line's last character is the closing quote.
+        head = line.left(qMax<qsizetype>(0, quote - 1));
+        const qsizetype textLength = line.size() - quote - 2;
+        if (textLength > 0)
+            text = line.sliced(quote + 1, textLength);
+    }
+
+    QStringList field;
+    SplitFields(head, field, QStringLiteral(" "));
+    const double code = field.isEmpty() ? 0.0 : NumericValue(field.first());
+    const Route *route = RouteFor(code);
+    if (!route || field.size() < route->fieldsTaken)
+        return;
+    IgnoringErrors([&] { route->handler(field, text); });
+}
+
+void HandleServerText(const QString &line)
+{
+    if (line.startsWith(QLatin1String("Login incorrect")))
+        Battlenet2::WriteChat(QStringLiteral("Logon Failed!\r\n"), platform::Red);
+}
 
 } // namespace Battlenet
