@@ -2,6 +2,7 @@
 
 #include "platform/Colors.h"
 
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -47,7 +48,24 @@ quint32 ListItem::ForeColor() const
     return v.isValid() ? v.toUInt() : platform::White;
 }
 
-ListViewControl::ListViewControl(QTreeWidget *tree) : tree_(tree) {}
+ListViewControl::ListViewControl(QTreeWidget *tree) : tree_(tree), frame_(std::make_unique<QTimer>())
+{
+    frame_->setSingleShot(true);
+    frame_->setInterval(30);
+    QObject::connect(frame_.get(), &QTimer::timeout, tree_, [this] { tree_->setUpdatesEnabled(true); });
+}
+
+ListViewControl::~ListViewControl() = default;
+
+// A busy channel changes the list many times a second; it is drawn at most
+// once a frame, not once per change.
+void ListViewControl::changed() const
+{
+    if (frame_->isActive())
+        return;
+    tree_->setUpdatesEnabled(false);
+    frame_->start();
+}
 
 int ListViewControl::Count() const
 {
@@ -70,6 +88,7 @@ ListItem ListViewControl::Add(int index, const QString &text, int smallIcon)
     if (icons_)
         item->setIcon(0, QIcon(icons_->Image(smallIcon)));
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    changed();
     tree_->insertTopLevelItem(index - 1, item);
     return ListItem(this, item);
 }
@@ -81,11 +100,14 @@ ListItem ListViewControl::Item(int index) const
 
 void ListViewControl::Remove(int index)
 {
-    delete tree_->takeTopLevelItem(tree_->indexOfTopLevelItem(checkedItem(index)));
+    QTreeWidgetItem *item = checkedItem(index);
+    changed();
+    delete tree_->takeTopLevelItem(tree_->indexOfTopLevelItem(item));
 }
 
 void ListViewControl::Clear()
 {
+    changed();
     tree_->clear();
 }
 

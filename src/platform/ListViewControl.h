@@ -7,8 +7,10 @@
 #include <QList>
 #include <QPixmap>
 #include <QString>
+#include <memory>
 #include <stdexcept>
 
+class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -56,6 +58,7 @@ class ListViewControl
 {
 public:
     explicit ListViewControl(QTreeWidget *tree);
+    ~ListViewControl();
 
     int Count() const;
     // Inserts at position 1..Count+1; later entries move down one place.
@@ -75,7 +78,9 @@ public:
 private:
     friend class ListItem;
     QTreeWidgetItem *checkedItem(int index) const;
+    void changed() const;
 
     QTreeWidget *tree_;
     const ImageList *icons_ = nullptr;
+    std::unique_ptr<QTimer> frame_;
 };

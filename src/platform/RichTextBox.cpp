@@ -29,6 +29,14 @@ RichTextBox::RichTextBox(QPlainTextEdit *edit)
     : edit_(edit), selection_(edit->document()), batch_(edit->document())
 {
     format_.setForeground(platform::ToQColor(platform::White));
+    frame_.setSingleShot(true);
+    frame_.setInterval(FrameMs);
+    QObject::connect(&frame_, &QTimer::timeout, edit, [this] { endBatch(); });
+}
+
+RichTextBox::~RichTextBox()
+{
+    endBatch();
 }
 
 int RichTextBox::TextLength() const
@@ -52,29 +60,35 @@ void RichTextBox::SetSelColor(quint32 bgr)
     format_.setForeground(platform::ToQColor(bgr));
 }
 
-// Everything written until the event loop is next idle reaches the view as
-// one change: the view then lays out only what it shows, instead of laying
-// out every piece as it comes. The text itself is in the log at once.
-void RichTextBox::batchUntilIdle()
+// What is written reaches the view as one change per frame: the view then
+// lays out and paints only what it shows, once, instead of once per piece or
+// per received block. The text itself is in the log at once.
+void RichTextBox::startBatch()
 {
     if (batching_)
         return;
     batching_ = true;
     // Follow the newest text only while the operator is looking at the end.
     QScrollBar *bar = edit_->verticalScrollBar();
-    const bool follow = bar->value() >= bar->maximum();
+    followEnd_ = bar->value() >= bar->maximum();
     batch_.beginEditBlock();
-    QTimer::singleShot(0, edit_, [this, bar, follow] {
-        batching_ = false;
-        batch_.endEditBlock();
-        if (follow)
-            bar->setValue(bar->maximum());
-    });
+    frame_.start();
+}
+
+void RichTextBox::endBatch()
+{
+    if (!batching_)
+        return;
+    batching_ = false;
+    frame_.stop();
+    batch_.endEditBlock();
+    if (followEnd_)
+        edit_->verticalScrollBar()->setValue(edit_->verticalScrollBar()->maximum());
 }
 
 void RichTextBox::SetSelText(const QString &text)
 {
-    batchUntilIdle();
+    startBatch();
     selection_.insertText(text, format_);
 }
 
@@ -88,6 +102,7 @@ QString RichTextBox::Text() const
 
 void RichTextBox::SetText(const QString &text)
 {
+    endBatch();
     edit_->document()->setPlainText(text);
     selection_ = QTextCursor(edit_->document());
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTimer>
 
 class QPlainTextEdit;
 
@@ -20,6 +21,9 @@ public:
     };
 
     explicit RichTextBox(QPlainTextEdit *edit);
+    ~RichTextBox();
+    RichTextBox(const RichTextBox &) = delete;
+    RichTextBox &operator=(const RichTextBox &) = delete;
 
     // Length in characters, without reading the text.
     int TextLength() const;
@@ -37,11 +41,15 @@ public:
     QPlainTextEdit *widget() const { return edit_; }
 
 private:
-    void batchUntilIdle();
+    void startBatch();
+    void endBatch();
 
+    static constexpr int FrameMs = 30;
     QPlainTextEdit *edit_;
     QTextCursor selection_;
     QTextCursor batch_;
+    QTimer frame_;
     bool batching_ = false;
+    bool followEnd_ = false;
     QTextCharFormat format_;
 };
