@@ -112,4 +112,21 @@ private:
     QByteArray received_;
 };
 
+// All of the above: the gateway started, the bot shown and logged on.
+struct LoggedOnBot
+{
+    bool start()
+    {
+        PrepareBotFiles(dir);
+        if (!gateway.start())
+            return false;
+        bot.show();
+        QCoreApplication::processEvents();
+        return true;
+    }
+    LocalGateway gateway;
+    QTemporaryDir dir;
+    frmBot bot;
+};
+
 } // namespace bench

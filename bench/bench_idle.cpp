@@ -13,16 +13,11 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? atoi(argv[1]) : 60;
-    bench::LocalGateway gateway;
-    QTemporaryDir dir;
-    bench::PrepareBotFiles(dir);
-    if (!gateway.start())
+    bench::LoggedOnBot run;
+    if (!run.start())
         return std::puts("gateway did not start"), 1;
-    frmBot bot;
-    bot.show();
-    QCoreApplication::processEvents();
     const double startMiB = bench::ResidentMiB();
-    if (!bench::LogOn(bot))
+    if (!bench::LogOn(run.bot))
         return std::puts("logon failed"), 1;
     const double logonMiB = bench::ResidentMiB();
 

@@ -32,13 +32,10 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? atoi(argv[1]) : 2000;
-    bench::LocalGateway gateway;
-    QTemporaryDir dir;
-    bench::PrepareBotFiles(dir);
-    if (!gateway.start())
+    bench::LoggedOnBot run;
+    if (!run.start())
         return std::puts("gateway did not start"), 1;
-    frmBot bot;
-    bot.show();
+    frmBot &bot = run.bot;
     bench::Demo demo;
     if (!bench::LogOn(bot) || !demo.logOn())
         return std::puts("logon failed"), 1;

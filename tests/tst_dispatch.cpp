@@ -19,17 +19,6 @@ using namespace platform;
 
 namespace {
 
-// Each entry of the user list as "name icon colour".
-QStringList entries(const BotWindow &window)
-{
-    QStringList all;
-    for (int i = 1; i <= window.ChannelUsers->Count(); ++i) {
-        const ListItem item = window.ChannelUsers->Item(i);
-        all << QStringLiteral("%1 %2 %3").arg(item.Text()).arg(item.SmallIcon()).arg(item.ForeColor(), 6, 16, QLatin1Char('0'));
-    }
-    return all;
-}
-
 QStringList names(const BotWindow &window)
 {
     QStringList all;
@@ -172,7 +161,7 @@ void tst_Dispatch::transcriptSplitAnywhere()
 {
     BotFixture f;
     auto state = [&] {
-        return std::make_tuple(f.bot->txtChannel->Segments(), entries(*f.bot), f.bot->ChannelUsers->ColumnHeader());
+        return std::make_tuple(f.bot->txtChannel->Segments(), UserListEntries(*f.bot), f.bot->ChannelUsers->ColumnHeader());
     };
     Battlenet::ReceiveData(Transcript);
     const auto whole = state();
@@ -294,7 +283,7 @@ void tst_Dispatch::gatewayLogonToUserList()
         QVERIFY(arrival.wait());
     }
 
-    QTRY_COMPARE(entries(*f.bot), (QStringList{"bot1 2 ffffff", "alice 6 00ffff", "carol 1 ffffff", "dave 15 ffffff"}));
+    QTRY_COMPARE(UserListEntries(*f.bot), (QStringList{"bot1 2 ffffff", "alice 6 00ffff", "carol 1 ffffff", "dave 15 ffffff"}));
     QCOMPARE(f.bot->txtChannel->Segments(), (Segments{{"Logged on as: bot1\r\n", Blue},
                                                       {"Joined Channel: Lobby\r\n", Green},
                                                       {"<alice> ", Yellow},

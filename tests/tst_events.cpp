@@ -16,17 +16,6 @@ using namespace platform;
 
 namespace {
 
-// Each entry of the user list as "name icon colour".
-QStringList entries(const BotWindow &window)
-{
-    QStringList all;
-    for (int i = 1; i <= window.ChannelUsers->Count(); ++i) {
-        const ListItem item = window.ChannelUsers->Item(i);
-        all << QStringLiteral("%1 %2 %3").arg(item.Text()).arg(item.SmallIcon()).arg(item.ForeColor(), 6, 16, QLatin1Char('0'));
-    }
-    return all;
-}
-
 void receive(const QString &lines)
 {
     Battlenet::ReceiveData(lines);
@@ -111,18 +100,18 @@ void tst_Events::usersListed()
     QFETCH(QString, entry);
     BotFixture f;
     receive("1001 USER first 0000 [CHAT]\r\n" + line + "\r\n");
-    QCOMPARE(entries(*f.bot), (QStringList{"first 2 ffffff", entry}));
+    QCOMPARE(UserListEntries(*f.bot), (QStringList{"first 2 ffffff", entry}));
 }
 
 void tst_Events::secondJoinThenLeave()
 {
     BotFixture f;
     receive("1002 JOIN bob 0000 [CHAT]\r\n1001 USER amy 0000 [CHAT]\r\n1002 JOIN bob 0001 [STAR]\r\n");
-    QCOMPARE(entries(*f.bot), (QStringList{"bob 2 ffffff", "amy 2 ffffff", "bob 15 ffffff"}));
+    QCOMPARE(UserListEntries(*f.bot), (QStringList{"bob 2 ffffff", "amy 2 ffffff", "bob 15 ffffff"}));
     receive("1003 LEAVE BOB 0000\r\n");
-    QCOMPARE(entries(*f.bot), (QStringList{"amy 2 ffffff", "bob 15 ffffff"}));
+    QCOMPARE(UserListEntries(*f.bot), (QStringList{"amy 2 ffffff", "bob 15 ffffff"}));
     receive("1003 LEAVE zed 0000\r\n");
-    QCOMPARE(entries(*f.bot), (QStringList{"amy 2 ffffff", "bob 15 ffffff"}));
+    QCOMPARE(UserListEntries(*f.bot), (QStringList{"amy 2 ffffff", "bob 15 ffffff"}));
     QCOMPARE(f.bot->txtChannel->Text(), QStringLiteral("bob has joined the channel.\r\nbob has joined the channel.\r\n"
                                                        "BOB has left the channel.\r\nzed has left the channel.\r\n"));
 }
@@ -167,7 +156,7 @@ void tst_Events::flagsUpdate()
     BotFixture f;
     receive("1001 USER al 0010 [STAR]\r\n1001 USER sq 0020 [CHAT]\r\n1001 USER bob 0000 [W2BN]\r\n");
     receive(updates + "\r\n");
-    QCOMPARE(entries(*f.bot), list);
+    QCOMPARE(UserListEntries(*f.bot), list);
 }
 
 void tst_Events::channelStartsAFreshList()
@@ -180,7 +169,7 @@ void tst_Events::channelStartsAFreshList()
     QCOMPARE(f.bot->ChannelName->text(), QStringLiteral("Clan Test"));
     QCOMPARE(Battlenet::strChannel, QStringLiteral("Clan Test"));
     receive("1001 USER carol 0000 [CHAT]\r\n");
-    QCOMPARE(entries(*f.bot), QStringList{"carol 2 ffffff"});
+    QCOMPARE(UserListEntries(*f.bot), QStringList{"carol 2 ffffff"});
 }
 
 void tst_Events::captionShowsTheNameKnownAtChannel()

@@ -21,6 +21,16 @@ void ResetModuleState()
     Battlenet::ResetReceive();
 }
 
+QStringList UserListEntries(const BotWindow &window)
+{
+    QStringList all;
+    for (int i = 1; i <= window.ChannelUsers->Count(); ++i) {
+        const ListItem item = window.ChannelUsers->Item(i);
+        all << QStringLiteral("%1 %2 %3").arg(item.Text()).arg(item.SmallIcon()).arg(item.ForeColor(), 6, 16, QLatin1Char('0'));
+    }
+    return all;
+}
+
 BotFixture::BotFixture()
 {
     ResetModuleState();

@@ -25,3 +25,6 @@ struct BotFixture
 
 // Clears every module variable back to its start value.
 void ResetModuleState();
+
+// Each entry of the user list as "name icon colour" (colour as 6 hex digits).
+QStringList UserListEntries(const BotWindow &window);
