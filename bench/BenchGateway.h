@@ -91,6 +91,8 @@ public:
         socket_.connectToHost(QHostAddress::LocalHost, 6112);
         if (!socket_.waitForConnected(5000))
             return false;
+        // A person's lines go out as typed, not held back by the socket.
+        socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
         socket_.write("\x03\x04" "demo\r\ndemo-pw\r\n");
         return waitFor("1007 CHANNEL");
     }

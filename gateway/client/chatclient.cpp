@@ -36,6 +36,7 @@ public:
 private:
     void logOn()
     {
+        m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1); // typed lines go out at once
         // Given account and password go out with the first byte in one write,
         // as a bot does it; the user answers whatever prompt is left.
         QByteArray hello("\x03\x04");

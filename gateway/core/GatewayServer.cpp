@@ -22,6 +22,9 @@ bool GatewayServer::listen()
 void GatewayServer::onNewConnection()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        // Chat is many small lines: each goes out at once, not held back to
+        // be merged with the next.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         auto *session = new ClientSession(socket, m_nextId++, m_accounts, m_room, m_commands, this);
         ++m_sessions;
         connect(session, &ClientSession::finished, this, [this](ClientSession *s) {

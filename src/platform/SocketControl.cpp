@@ -98,6 +98,9 @@ QString SocketControl::GetData()
 
 void SocketControl::onConnected()
 {
+    // Chat is many small lines: each goes out at once, not held back to be
+    // merged with the next.
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     state_ = sckConnected;
     emit Connected();
 }
