@@ -153,6 +153,8 @@ void tst_Connection::refusedAttemptsWriteOneLineEach()
     QVERIFY(!errors.wait(600)); // four ticks' time, and no further attempt
 
     QString expected;
+    if (!withSettings)
+        expected = "Could not read the settings (Config.ini): No such file or directory\r\n";
     for (const QList<QVariant> &error : errors)
         expected += error.at(1).toString() + "\r\n";
     expected += "Disconnected!\r\n";

@@ -208,10 +208,11 @@ void tst_Dispatch::overlongLineIsDispatchedAndDropped()
 
     f.bot->txtChannel->SetText(QString());
     Battlenet::ReceiveData("1018 INFO \"a\"\r\n" + failed + padding + u'.');
-    QCOMPARE(f.bot->txtChannel->Text(), QStringLiteral("a\r\nLogon Failed!\r\n"));
+    const QString cut = QStringLiteral("The server sent over 1048576 characters without a line end; the line was cut.\r\n");
+    QCOMPARE(f.bot->txtChannel->Text(), "a\r\nLogon Failed!\r\n" + cut);
     // What follows the cut is a line of its own.
     Battlenet::ReceiveData("Login incorrect\r\n1018 INFO \"b\"\r\n");
-    QCOMPARE(f.bot->txtChannel->Text(), QStringLiteral("a\r\nLogon Failed!\r\nLogon Failed!\r\nb\r\n"));
+    QCOMPARE(f.bot->txtChannel->Text(), "a\r\nLogon Failed!\r\n" + cut + "Logon Failed!\r\nb\r\n");
 }
 
 void tst_Dispatch::blockArrivingInsideAHandler()

@@ -15,6 +15,26 @@ namespace {
 constexpr qint64 AttemptPatienceMs = 10000;
 
 const QString CrLf = QStringLiteral("\r\n");
+
+// A server that takes the connection and then says nothing would leave the
+// operator looking at "Connected To Battle.net" with no hint that the logon
+// went unanswered. The reconnect timer, which runs for as long as a
+// connection can be up, looks at this on its ticks.
+constexpr qint64 LogonPatienceMs = 30000;
+struct LogonWatch
+{
+    bool watching = false;    // connected, and nothing received yet
+    qint64 connectedAge = 0;  // the socket's AttemptAge when it connected
+};
+LogonWatch logonWatch;
+
+void WatchLogon(const SocketControl &socket)
+{
+    if (!logonWatch.watching || socket.AttemptAge() - logonWatch.connectedAge < LogonPatienceMs)
+        return;
+    logonWatch.watching = false; // said once for each connection
+    Battlenet2::WriteChat(QStringLiteral("No answer from the server since the logon.") + CrLf, platform::Red);
+}
 } // namespace
 
 void frmBot::mnuConnect_Click()
@@ -51,12 +71,15 @@ void frmBot::mnuExit_Click()
 }
 
 // The watchdog: a socket that is closed, failed or closed by the server gets
-// a new attempt; one still under way is left to finish unless it has hung.
+// a new attempt; one still under way is left to finish unless it has hung;
+// one that is up is only checked for an unanswered logon.
 void frmBot::tmrRecon_Timer()
 {
     const int state = Winsock->State();
-    if (state == SocketControl::sckConnected)
+    if (state == SocketControl::sckConnected) {
+        WatchLogon(*Winsock);
         return;
+    }
     const bool underWay = state == SocketControl::sckResolvingHost || state == SocketControl::sckConnecting;
     if (underWay && Winsock->AttemptAge() < AttemptPatienceMs)
         return;
@@ -67,6 +90,7 @@ void frmBot::tmrRecon_Timer()
 void frmBot::Winsock_Connect()
 {
     Battlenet::ResetReceive();
+    logonWatch = {true, Winsock->AttemptAge()};
     // Logon in one write: 0x03 0x04, account, CR LF, password, CR LF.
     Winsock->SendData(QString(QChar(0x03)) + QChar(0x04) + Battlenet::strUser + CrLf
                       + Battlenet::strPass + CrLf);
@@ -76,6 +100,7 @@ void frmBot::Winsock_Connect()
 
 void frmBot::Winsock_DataArrival(qint32)
 {
+    logonWatch.watching = false;
     Battlenet::ReceiveData(Winsock->GetData());
 }
 

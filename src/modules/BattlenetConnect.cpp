@@ -1,17 +1,32 @@
 #include "modules/Battlenet.h"
 
 #include "modules/Battlenet2.h"
+#include "platform/Colors.h"
+#include "platform/SettingsFile.h"
 #include "platform/SocketControl.h"
+#include "platform/System.h"
 
 namespace Battlenet {
 
 namespace {
 constexpr quint16 GatewayPort = 6112;
 const QString Section = QStringLiteral("Login");
+const QString SettingsFileName = QStringLiteral("Config.ini");
+
+// Every setting then reads as empty, and the socket's complaint about an empty
+// host would not tell the operator why.
+void ReportUnreadableSettings()
+{
+    const QString problem = platform::SettingsFileProblem(platform::ProgramFile(SettingsFileName));
+    if (!problem.isEmpty())
+        Battlenet2::WriteChat(QStringLiteral("Could not read the settings (%1): %2\r\n").arg(SettingsFileName, problem),
+                              platform::Red);
+}
 } // namespace
 
 void BnetConnect(SocketControl &socket)
 {
+    ReportUnreadableSettings();
     // Taken as they stand, empty or not: the file is the operator's to get right.
     strUser = Battlenet2::ReadSetting(Section, QStringLiteral("User"));
     strPass = Battlenet2::ReadSetting(Section, QStringLiteral("Pass"));

@@ -18,6 +18,9 @@ constexpr qsizetype MaxUnfinishedLine = qsizetype(1) << 20;
 
 // The unfinished end of the data received so far, completed by later blocks.
 QString unfinished;
+// A line has been cut for its length and its end has not come yet: the rest
+// of it is cut as well, but the operator is told once.
+bool cutReported = false;
 
 bool isBlank(QChar c)
 {
@@ -117,20 +120,33 @@ void IgnoringErrors(Statement statement)
 }
 
 // Takes the complete lines out of the kept data, and with them a line that has
-// grown too long to wait for its end. Nothing taken stays behind, so a block
-// received while these are being dispatched finds only what is still open.
-QStringList TakeLines()
+// grown too long to wait for its end; report is set when that cut is news.
+// Nothing taken stays behind, so a block received while these are being
+// dispatched finds only what is still open.
+QStringList TakeLines(bool &report)
 {
     QStringList lines;
     qsizetype start = 0;
     for (qsizetype end; (end = unfinished.indexOf(LineEnd, start)) >= 0; start = end + LineEnd.size())
         lines.append(unfinished.sliced(start, end - start));
     unfinished.remove(0, start);
+    if (start > 0)
+        cutReported = false;
+    report = false;
     if (unfinished.size() > MaxUnfinishedLine) {
         lines.append(unfinished);
         unfinished.clear();
+        report = !cutReported;
+        cutReported = true;
     }
     return lines;
+}
+
+void ReportCut()
+{
+    Battlenet2::WriteChat(QStringLiteral("The server sent over %1 characters without a line end; the line was cut.")
+                              .arg(MaxUnfinishedLine) + LineEnd,
+                          platform::Red);
 }
 
 } // namespace
@@ -142,14 +158,18 @@ void ReceiveData(const QString &block)
     unfinished += block;
     if (unfinished.indexOf(LineEnd, searchFrom) < 0 && unfinished.size() <= MaxUnfinishedLine)
         return;
-    const QStringList lines = TakeLines();
+    bool reportCut = false;
+    const QStringList lines = TakeLines(reportCut);
     for (const QString &line : lines)
         DispatchLine(line);
+    if (reportCut)
+        ReportCut();
 }
 
 void ResetReceive()
 {
     unfinished.clear();
+    cutReported = false;
 }
 
 int SplitFields(QString source, QStringList &pieces, const QString &delimiter)

@@ -59,6 +59,19 @@ bool sameName(QStringView a, QStringView b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// Opens the file at path for reading, or says why it cannot be read. Only a
+// regular file is opened: a pipe or a device could block the reader for ever.
+QString openForReading(const QString &path, QFile &file)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return QStringLiteral("not a plain file");
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    return {};
+}
+
 } // namespace
 
 QString FindSetting(QStringView text, QStringView section, QStringView key)
@@ -86,11 +99,8 @@ QString FindSetting(QStringView text, QStringView section, QStringView key)
 
 QString ReadSettingsFile(const QString &path, const QString &section, const QString &key)
 {
-    // Only a regular file: a pipe or a device could block the reader for ever.
-    if (!QFileInfo(path).isFile())
-        return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openForReading(path, file).isEmpty())
         return {};
     const QByteArray bytes = file.read(SettingsFileMaxBytes);
     QStringDecoder decoder(QStringConverter::System);
@@ -98,6 +108,12 @@ QString ReadSettingsFile(const QString &path, const QString &section, const QStr
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     return FindSetting(text, section, key);
+}
+
+QString SettingsFileProblem(const QString &path)
+{
+    QFile file;
+    return openForReading(path, file);
 }
 
 } // namespace platform

@@ -22,6 +22,10 @@ inline constexpr qint64 SettingsFileMaxBytes = 1024 * 1024;
 // The value of key in section of the file at path, or "".
 QString ReadSettingsFile(const QString &path, const QString &section, const QString &key);
 
+// Why the file at path cannot be read (missing, not a plain file, no
+// permission), or "" when it can. What it holds is not judged.
+QString SettingsFileProblem(const QString &path);
+
 // The same rules applied to text already read.
 QString FindSetting(QStringView text, QStringView section, QStringView key);
 

@@ -3,6 +3,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sys/socket.h>
+
 ScriptedGateway::ScriptedGateway(QObject *parent) : QObject(parent)
 {
     connect(&server_, &QTcpServer::newConnection, this, [this] {
@@ -74,4 +76,15 @@ void ScriptedGateway::closeClient()
         client_->disconnectFromHost();
         client_ = nullptr;
     }
+}
+
+void ScriptedGateway::resetClient()
+{
+    if (!client_)
+        return;
+    // Closing with a zero linger time sends a reset rather than a FIN.
+    const linger hard{1, 0};
+    ::setsockopt(int(client_->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    client_->abort();
+    client_ = nullptr;
 }

@@ -29,6 +29,9 @@ public:
     void send(const QByteArray &bytes);
     void sendLine(const QByteArray &line) { send(line + "\r\n"); }
     void closeClient();
+    // Drops the connection with a reset, as a server that crashes or is cut
+    // off does, instead of closing it in order.
+    void resetClient();
 
 signals:
     void bytesReceived();
