@@ -5,6 +5,7 @@
 #include "BenchSupport.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QTimer>
 #include <cstdio>
 
@@ -22,8 +23,11 @@ int main(int argc, char *argv[])
     const double logonMiB = bench::ResidentMiB();
 
     const double cpuBefore = bench::ProcessorSeconds();
-    QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
-    app.exec();
+    // A loop of its own: quitting the application would close the window,
+    // and closing the main window ends the program on the spot.
+    QEventLoop idle;
+    QTimer::singleShot(seconds * 1000, &idle, &QEventLoop::quit);
+    idle.exec();
     const double cpu = bench::ProcessorSeconds() - cpuBefore;
 
     std::printf("idle, logged on, for %d s\n", seconds);
