@@ -53,6 +53,17 @@ struct Session
     }
     // What the gateway answers to a logon; the name line loads the database.
     void answerLogon() { gateway.send("2010 NAME bot1\r\n1007 CHANNEL \"Lobby\"\r\n1001 USER alice 0010 [STAR]\r\n"); }
+    // Listen, connect and answer the logon: the bot is in its channel.
+    bool logOn()
+    {
+        if (!gateway.listen())
+            return false;
+        f.writeConfig();
+        if (!connect())
+            return false;
+        answerLogon();
+        return QTest::qWaitFor([&] { return logEndsWith("Joined Channel: Lobby\r\n"); });
+    }
     void talk() { gateway.sendLine("1005 TALK alice 0010 \"hello\""); }
     QString log() const { return w.txtChannel->Text(); }
     bool logEndsWith(const QString &text) const { return log().endsWith(text); }
@@ -85,11 +96,7 @@ private slots:
 void tst_Faults::lineWithoutEndIsCutAndSaidOnce()
 {
     Session s;
-    QVERIFY(s.gateway.listen());
-    s.f.writeConfig();
-    QVERIFY(s.connect());
-    s.answerLogon();
-    QTRY_VERIFY(s.logEndsWith("Joined Channel: Lobby\r\n"));
+    QVERIFY(s.logOn());
 
     const Segments cut{{"The server sent over 1048576 characters without a line end; the line was cut.\r\n", Red}};
     // However the 10 MB arrive, the one line is reported once; what follows
@@ -116,10 +123,7 @@ void tst_Faults::lineWithoutEndIsCutAndSaidOnce()
 void tst_Faults::invalidTextAndNulBytes()
 {
     Session s;
-    QVERIFY(s.gateway.listen());
-    s.f.writeConfig();
-    QVERIFY(s.connect());
-    s.answerLogon();
+    QVERIFY(s.logOn());
 
     // Bytes that are no text show as replacement characters. NUL bytes are
     // kept as characters: they end no line early, and a code they break up
@@ -143,11 +147,7 @@ void tst_Faults::invalidTextAndNulBytes()
 void tst_Faults::resetInTheMiddleOfALine()
 {
     Session s;
-    QVERIFY(s.gateway.listen());
-    s.f.writeConfig();
-    QVERIFY(s.connect());
-    s.answerLogon();
-    QTRY_VERIFY(s.logEndsWith("Joined Channel: Lobby\r\n"));
+    QVERIFY(s.logOn());
 
     QSignalSpy arrival(s.w.Winsock, &SocketControl::DataArrival);
     QSignalSpy errors(s.w.Winsock, &SocketControl::Error);
@@ -220,11 +220,7 @@ void tst_Faults::serverThatNeverAnswers()
 void tst_Faults::floodOfLinesIsShownInOrder()
 {
     Session s;
-    QVERIFY(s.gateway.listen());
-    s.f.writeConfig();
-    QVERIFY(s.connect());
-    s.answerLogon();
-    QTRY_VERIFY(s.logEndsWith("Joined Channel: Lobby\r\n"));
+    QVERIFY(s.logOn());
     const QString before = s.log();
 
     // 100,000 lines in one write, half of them talk lines that go through the
@@ -278,11 +274,7 @@ void tst_Faults::unusableConfigIni()
     QFETCH(QByteArray, content);
     QFETCH(QString, said);
     Session s;
-    QVERIFY(s.gateway.listen());
-    s.f.writeConfig();
-    QVERIFY(s.connect());
-    s.answerLogon();
-    QTRY_VERIFY(s.logEndsWith("Joined Channel: Lobby\r\n"));
+    QVERIFY(s.logOn());
     s.w.mnuDisc_Click();
     const QString before = s.log();
 
