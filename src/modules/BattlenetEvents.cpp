@@ -1,12 +1,11 @@
 #include "modules/Battlenet.h"
 
 #include "modules/Battlenet2.h"
+#include "modules/IgnoringErrors.h"
 #include "modules/modCommands.h"
 #include "platform/BotWindow.h"
 #include "platform/Colors.h"
 #include "platform/ListViewControl.h"
-
-#include <exception>
 
 namespace Battlenet {
 
@@ -31,15 +30,6 @@ void AddUser(const QString &name, const QString &flags, const QString &product)
     users.Add(count + 1, name, icon);
     if (flags.mid(2, 1) == u"1")
         users.Item(users.Count()).SetForeColor(Yellow);
-}
-
-template <typename Statement>
-void IgnoringErrors(Statement statement)
-{
-    try {
-        statement();
-    } catch (const std::exception &) {
-    }
 }
 
 // The first entry named exactly name, case included; 0 when there is none.

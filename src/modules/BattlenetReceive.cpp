@@ -1,11 +1,10 @@
 #include "modules/Battlenet.h"
 
 #include "modules/Battlenet2.h"
+#include "modules/IgnoringErrors.h"
 #include "platform/Colors.h"
 
 #include <QVarLengthArray>
-
-#include <exception>
 
 namespace Battlenet {
 
@@ -109,16 +108,6 @@ const Route *RouteFor(double code)
     return nullptr;
 }
 
-// A failing handler ends the handling of its own line only.
-template <typename Statement>
-void IgnoringErrors(Statement statement)
-{
-    try {
-        statement();
-    } catch (const std::exception &) {
-    }
-}
-
 // Takes the complete lines out of the kept data, and with them a line that has
 // grown too long to wait for its end; report is set when that cut is news.
 // Nothing taken stays behind, so a block received while these are being
@@ -217,6 +206,7 @@ void DispatchLine(QString line)
     const Route *route = RouteFor(code);
     if (!route || field.size() < route->fieldsTaken)
         return;
+    // A failing handler ends the handling of its own line only.
     IgnoringErrors([&] { route->handler(field, text); });
 }
 
