@@ -20,7 +20,7 @@ QString FieldReader::ReadField()
 {
     fieldAfterComma_ = false;
     skipBlanks();
-    const QString field = pos_ < text_.size() && text_[pos_] == u'"' ? readQuoted() : readPlain();
+    QString field = pos_ < text_.size() && text_[pos_] == u'"' ? readQuoted() : readPlain();
     consumeTerminator();
     return field;
 }
@@ -53,7 +53,7 @@ QString FieldReader::readQuoted()
     const qsizetype start = pos_;
     while (pos_ < text_.size() && text_[pos_] != u'"' && !atLineEnd())
         ++pos_;
-    const QString field = text_.mid(start, pos_ - start);
+    QString field = text_.mid(start, pos_ - start);
     if (pos_ < text_.size() && text_[pos_] == u'"')
         ++pos_;
     // Whatever stands between the closing mark and the next comma is dropped.
