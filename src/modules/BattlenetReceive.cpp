@@ -112,12 +112,16 @@ const Route *RouteFor(double code)
 // grown too long to wait for its end; report is set when that cut is news.
 // Nothing taken stays behind, so a block received while these are being
 // dispatched finds only what is still open.
-QStringList TakeLines(bool &report)
+// The search for the first line end starts at searchFrom: what was kept
+// before holds none, and is not read again.
+QStringList TakeLines(qsizetype searchFrom, bool &report)
 {
     QStringList lines;
     qsizetype start = 0;
-    for (qsizetype end; (end = unfinished.indexOf(LineEnd, start)) >= 0; start = end + LineEnd.size())
+    for (qsizetype end = unfinished.indexOf(LineEnd, searchFrom); end >= 0; end = unfinished.indexOf(LineEnd, start)) {
         lines.append(unfinished.sliced(start, end - start));
+        start = end + LineEnd.size();
+    }
     unfinished.remove(0, start);
     if (start > 0)
         cutReported = false;
@@ -145,10 +149,8 @@ void ReceiveData(const QString &block)
     // A line end may straddle the two blocks, so the search starts one back.
     const qsizetype searchFrom = qMax<qsizetype>(0, unfinished.size() - 1);
     unfinished += block;
-    if (unfinished.indexOf(LineEnd, searchFrom) < 0 && unfinished.size() <= MaxUnfinishedLine)
-        return;
     bool reportCut = false;
-    const QStringList lines = TakeLines(reportCut);
+    const QStringList lines = TakeLines(searchFrom, reportCut);
     for (const QString &line : lines)
         DispatchLine(line);
     if (reportCut)

@@ -13,8 +13,13 @@ constexpr int ForeRole = Qt::UserRole + 2;
 QTreeWidgetItem *ListItem::checked() const
 {
     // The entry may have been removed since the handle was taken; looking it
-    // up by pointer never dereferences a removed entry.
-    if (!item_ || !list_ || list_->tree_->indexOfTopLevelItem(item_) < 0)
+    // up by pointer never dereferences a removed entry. Where it stood last
+    // is tried first, so reading an entry costs no search of the list.
+    if (!item_ || !list_)
+        throw ListViewError("Object variable not set");
+    if (list_->tree_->topLevelItem(row_) != item_)
+        row_ = list_->tree_->indexOfTopLevelItem(item_);
+    if (row_ < 0)
         throw ListViewError("Object variable not set");
     return item_;
 }
@@ -31,8 +36,8 @@ int ListItem::SmallIcon() const
 
 int ListItem::Index() const
 {
-    QTreeWidgetItem *item = checked();
-    return list_->tree_->indexOfTopLevelItem(item) + 1;
+    checked();
+    return row_ + 1;
 }
 
 void ListItem::SetForeColor(quint32 bgr)
@@ -90,19 +95,19 @@ ListItem ListViewControl::Add(int index, const QString &text, int smallIcon)
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     changed();
     tree_->insertTopLevelItem(index - 1, item);
-    return ListItem(this, item);
+    return ListItem(this, item, index - 1);
 }
 
 ListItem ListViewControl::Item(int index) const
 {
-    return ListItem(this, checkedItem(index));
+    return ListItem(this, checkedItem(index), index - 1);
 }
 
 void ListViewControl::Remove(int index)
 {
-    QTreeWidgetItem *item = checkedItem(index);
+    checkedItem(index);
     changed();
-    delete tree_->takeTopLevelItem(tree_->indexOfTopLevelItem(item));
+    delete tree_->takeTopLevelItem(index - 1);
 }
 
 void ListViewControl::Clear()
@@ -116,7 +121,7 @@ ListItem ListViewControl::FindItem(const QString &text) const
     for (int i = 0; i < Count(); ++i) {
         QTreeWidgetItem *item = tree_->topLevelItem(i);
         if (item->text(0).compare(text, Qt::CaseInsensitive) == 0)
-            return ListItem(this, item);
+            return ListItem(this, item, i);
     }
     return ListItem();
 }
@@ -126,7 +131,7 @@ ListItem ListViewControl::SelectedItem() const
     QTreeWidgetItem *item = tree_->currentItem();
     if (!item || !item->isSelected())
         return ListItem();
-    return ListItem(this, item);
+    return ListItem(this, item, tree_->indexOfTopLevelItem(item));
 }
 
 void ListViewControl::SetColumnHeader(const QString &text)

@@ -48,10 +48,12 @@ public:
 
 private:
     friend class ListViewControl;
-    ListItem(const ListViewControl *list, QTreeWidgetItem *item) : list_(list), item_(item) {}
+    ListItem(const ListViewControl *list, QTreeWidgetItem *item, int row) : list_(list), item_(item), row_(row) {}
     QTreeWidgetItem *checked() const;
     const ListViewControl *list_ = nullptr;
     QTreeWidgetItem *item_ = nullptr;
+    mutable int row_ = -1; // where the entry stood when last seen, 0-based
+
 };
 
 class ListViewControl
