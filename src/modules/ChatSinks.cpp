@@ -26,6 +26,11 @@ bool isControl(QChar c)
 }
 } // namespace
 
+QDateTime LocalTime()
+{
+    return QDateTime::currentDateTime();
+}
+
 LineSink::LineSink(Clock clock) : clock_(std::move(clock)) {}
 
 QString LineSink::Write(const QString &text, quint32 color)

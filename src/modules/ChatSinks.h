@@ -12,6 +12,7 @@ namespace ChatSinks {
 
 // Where the time of a line comes from; tests pass one they can set.
 using Clock = std::function<QDateTime()>;
+QDateTime LocalTime();
 
 class Sink
 {

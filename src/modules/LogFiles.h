@@ -12,7 +12,7 @@ namespace LogFiles {
 class LogFileSink : public ChatSinks::LineSink
 {
 public:
-    explicit LogFileSink(ChatSinks::Clock clock = &QDateTime::currentDateTime);
+    explicit LogFileSink(ChatSinks::Clock clock = &ChatSinks::LocalTime);
 
 protected:
     QString WriteLine(const QDateTime &began, const QList<Span> &spans) override;

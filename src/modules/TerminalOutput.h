@@ -10,7 +10,7 @@ namespace TerminalOutput {
 class TerminalSink : public ChatSinks::LineSink
 {
 public:
-    TerminalSink(QIODevice *out, bool colours, ChatSinks::Clock clock = &QDateTime::currentDateTime);
+    TerminalSink(QIODevice *out, bool colours, ChatSinks::Clock clock = &ChatSinks::LocalTime);
 
     // The ANSI foreground code nearest to a 0x00BBGGRR colour, in the bright
     // range so that it reads on a dark terminal.
