@@ -23,11 +23,12 @@ struct Output
 {
     QProcess &process;
     QByteArray text;
-    bool contains(const QByteArray &part)
+    const QByteArray &all()
     {
         text += process.readAllStandardOutput();
-        return text.contains(part);
+        return text;
     }
+    bool contains(const QByteArray &part) { return all().contains(part); }
 };
 
 // The program as an operator without a display starts it.
@@ -37,6 +38,23 @@ QProcessEnvironment withoutDisplay()
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(name);
     return env;
+}
+
+// A copy of the program in a folder of its own, where its settings, user
+// database and log files live, started as an operator without a display would.
+bool startBot(const QTemporaryDir &home, QProcess &bot, const QStringList &arguments)
+{
+    const QString program = home.filePath("VantarisChat");
+    QFile config(home.filePath("Config.ini")), users(home.filePath("Users.txt"));
+    if (!QFile::copy(QStringLiteral(BOT_PROGRAM), program) || !config.open(QIODevice::WriteOnly)
+        || !users.open(QIODevice::WriteOnly))
+        return false;
+    config.write("[Login]\r\nUser=VantarisBot\r\nPass=bot-pw\r\nServer=127.0.0.1\r\nHome=Lobby\r\nTrigger=!\r\n");
+    users.write("demo\r\n");
+    bot.setProcessEnvironment(withoutDisplay());
+    bot.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    bot.start(program, arguments);
+    return bot.waitForStarted();
 }
 } // namespace
 
@@ -51,6 +69,7 @@ private slots:
     void helpListsEveryOption();
     void runsWithoutDisplay_data();
     void runsWithoutDisplay();
+    void lineWhileNotConnectedIsDropped();
 
 private:
     LocalGateway gateway_{QStringLiteral(GATEWAY_PROGRAM)};
@@ -137,23 +156,9 @@ void tst_Terminal::runsWithoutDisplay()
     QFETCH(int, signal);
     QFETCH(bool, withInput);
 
-    // A copy of the program in a folder of its own: its settings, user
-    // database and log files live beside it.
     QTemporaryDir home;
-    const QString program = home.filePath("VantarisChat");
-    QVERIFY(QFile::copy(QStringLiteral(BOT_PROGRAM), program));
-    QFile config(home.filePath("Config.ini")), users(home.filePath("Users.txt"));
-    QVERIFY(config.open(QIODevice::WriteOnly) && users.open(QIODevice::WriteOnly));
-    config.write("[Login]\r\nUser=VantarisBot\r\nPass=bot-pw\r\nServer=127.0.0.1\r\nHome=Lobby\r\nTrigger=!\r\n");
-    users.write("demo\r\n");
-    config.close();
-    users.close();
-
     QProcess bot;
-    bot.setProcessEnvironment(withoutDisplay());
-    bot.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    bot.start(program, {"--terminal", "--connect"});
-    QVERIFY(bot.waitForStarted());
+    QVERIFY(startBot(home, bot, {"--terminal", "--connect"}));
     if (!withInput)
         bot.closeWriteChannel();
     Output out{bot, {}};
@@ -174,8 +179,7 @@ void tst_Terminal::runsWithoutDisplay()
     QTRY_COMPARE_WITH_TIMEOUT(bot.state(), QProcess::NotRunning, 10000);
     QCOMPARE(bot.exitStatus(), QProcess::NormalExit);
     QCOMPARE(bot.exitCode(), 0);
-    out.contains("");
-    QVERIFY(out.text.endsWith("] Disconnected!\n"));
+    QVERIFY(out.all().endsWith("] Disconnected!\n"));
     QVERIFY(!out.text.contains("\x1b")); // not a terminal: no colours
 
     // The log file holds what was shown, stamped the same way, and never the password.
@@ -192,6 +196,21 @@ void tst_Terminal::runsWithoutDisplay()
     QCOMPARE(QString::fromUtf8(logged).remove(Stamp), QString(shown).remove(Stamp));
     QVERIFY(logged.contains("<demo> !say hello"));
     QVERIFY(!logged.contains("bot-pw") && !out.text.contains("bot-pw"));
+}
+
+void tst_Terminal::lineWhileNotConnectedIsDropped()
+{
+    QTemporaryDir home;
+    QProcess bot;
+    QVERIFY(startBot(home, bot, {"--terminal"}));
+    Output out{bot, {}};
+    bot.write("hello?\n");
+    QTRY_VERIFY_WITH_TIMEOUT(out.contains("] Not connected; the line was not sent.\n"), 10000);
+    bot.write("still there?\n");
+    QTRY_COMPARE(out.all().count("Not connected"), 2); // every dropped line is told
+    bot.terminate();
+    QTRY_COMPARE_WITH_TIMEOUT(bot.state(), QProcess::NotRunning, 10000);
+    QCOMPARE(bot.exitCode(), 0);
 }
 
 QTEST_MAIN(tst_Terminal)
