@@ -5,7 +5,8 @@
 
 namespace Battlenet2 {
 
-// Appends one or two coloured segments (0x00BBGGRR) at the very end of the log.
+// Appends one or two coloured segments (0x00BBGGRR) at the very end of the log,
+// and hands them to the chat-log sinks (log files, standard output).
 void WriteChat(const QString &text1, quint32 color1, const QString &text2 = QString(), quint32 color2 = 0);
 
 qint16 IconForUser(const QString &product, const QString &flags);

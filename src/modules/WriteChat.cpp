@@ -1,5 +1,6 @@
 #include "modules/Battlenet2.h"
 
+#include "modules/ChatSinks.h"
 #include "platform/BotWindow.h"
 #include "platform/RichTextBox.h"
 
@@ -21,6 +22,7 @@ void WriteChat(const QString &text1, quint32 color1, const QString &text2, quint
     appendSegment(log, text1, color1);
     if (text2.length() > 0)
         appendSegment(log, text2, color2);
+    ChatSinks::Write(text1, color1, text2, color2);
 }
 
 } // namespace Battlenet2

@@ -1,0 +1,41 @@
+#include "forms/TerminalMode.h"
+
+#include "forms/frmBot.h"
+#include "modules/Battlenet2.h"
+#include "modules/TerminalOutput.h"
+#include "platform/Colors.h"
+#include "platform/Console.h"
+
+#include <QLineEdit>
+
+namespace TerminalMode {
+
+namespace {
+// In the window a line that cannot go out stays in the box; here nobody would
+// see it there, so it is dropped and the operator told.
+void sendTyped(frmBot &window, const QString &line)
+{
+    window.txtSend->setText(line);
+    window.cmdSend_Click();
+    if (window.txtSend->text().isEmpty())
+        return;
+    window.txtSend->clear();
+    Battlenet2::WriteChat(QStringLiteral("Not connected; the line was not sent.\r\n"), platform::Red);
+}
+} // namespace
+
+void Start(frmBot &window)
+{
+    TerminalOutput::StartTerminalOutput();
+    // End of input (a service has none) leaves the bot running.
+    auto *input = new platform::InputLines(0, &window);
+    QObject::connect(input, &platform::InputLines::LineRead, &window,
+                     [&window](const QString &line) { sendTyped(window, line); });
+    auto *ending = new platform::TerminationSignals(&window);
+    QObject::connect(ending, &platform::TerminationSignals::Received, &window, [&window] {
+        window.mnuDisc_Click();
+        window.mnuExit_Click();
+    });
+}
+
+} // namespace TerminalMode

@@ -1,0 +1,53 @@
+#include "LocalGateway.h"
+
+#include <QDeadlineTimer>
+#include <QTest>
+
+LocalGateway::~LocalGateway()
+{
+    process_.terminate();
+    process_.waitForFinished(5000);
+}
+
+bool LocalGateway::addAccount(const QString &name, const QString &password)
+{
+    QProcess add;
+    add.start(program_, {"--accounts", dir_.filePath("accounts.txt"), "--add-account", name, "--password", password});
+    return add.waitForFinished(10000) && add.exitCode() == 0;
+}
+
+bool LocalGateway::start(const QString &channel)
+{
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(program_, {"--accounts", dir_.filePath("accounts.txt"), "--channel", channel});
+    if (!process_.waitForStarted())
+        return false;
+    QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired()) {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, 6112);
+        if (probe.waitForConnected(200))
+            return true;
+        QTest::qWait(20);
+    }
+    return false;
+}
+
+bool ChatUser::logOn(const QByteArray &name, const QByteArray &password)
+{
+    socket_.connectToHost(QHostAddress::LocalHost, 6112);
+    if (!socket_.waitForConnected(5000))
+        return false;
+    socket_.write("\x03\x04" + name + "\r\n" + password + "\r\n");
+    return waitFor("2010 NAME " + name);
+}
+
+bool ChatUser::waitFor(const QByteArray &text, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!received_.contains(text) && !deadline.hasExpired()) {
+        QTest::qWait(5);
+        received_ += socket_.readAll();
+    }
+    return received_.contains(text);
+}

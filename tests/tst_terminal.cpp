@@ -1,0 +1,217 @@
+// Terminal mode: the chat log on standard output, lines read from standard
+// input, and the real program run with no display against the project's
+// gateway, ended by a signal.
+#include "LocalGateway.h"
+
+#include "modules/TerminalOutput.h"
+#include "platform/Colors.h"
+#include "platform/Console.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+const QRegularExpression Stamp(QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d\\] "), QRegularExpression::MultilineOption);
+
+// What a program prints, read as it comes.
+struct Output
+{
+    QProcess &process;
+    QByteArray text;
+    const QByteArray &all()
+    {
+        text += process.readAllStandardOutput();
+        return text;
+    }
+    bool contains(const QByteArray &part) { return all().contains(part); }
+};
+
+// The program as an operator without a display starts it.
+QProcessEnvironment withoutDisplay()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(name);
+    return env;
+}
+
+// A copy of the program in a folder of its own, where its settings, user
+// database and log files live, started as an operator without a display would.
+bool startBot(const QTemporaryDir &home, QProcess &bot, const QStringList &arguments)
+{
+    const QString program = home.filePath("VantarisChat");
+    QFile config(home.filePath("Config.ini")), users(home.filePath("Users.txt"));
+    if (!QFile::copy(QStringLiteral(BOT_PROGRAM), program) || !config.open(QIODevice::WriteOnly)
+        || !users.open(QIODevice::WriteOnly))
+        return false;
+    config.write("[Login]\r\nUser=VantarisBot\r\nPass=bot-pw\r\nServer=127.0.0.1\r\nHome=Lobby\r\nTrigger=!\r\n");
+    users.write("demo\r\n");
+    bot.setProcessEnvironment(withoutDisplay());
+    bot.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    bot.start(program, arguments);
+    return bot.waitForStarted();
+}
+} // namespace
+
+class tst_Terminal : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void standardOutput_data();
+    void standardOutput();
+    void inputLinesArriveWhole();
+    void helpListsEveryOption();
+    void runsWithoutDisplay_data();
+    void runsWithoutDisplay();
+    void lineWhileNotConnectedIsDropped();
+
+private:
+    LocalGateway gateway_{QStringLiteral(GATEWAY_PROGRAM)};
+};
+
+void tst_Terminal::initTestCase()
+{
+    QVERIFY(gateway_.addAccount("VantarisBot", "bot-pw"));
+    QVERIFY(gateway_.addAccount("demo", "demo-pw"));
+    QVERIFY(gateway_.start("Lobby"));
+}
+
+void tst_Terminal::standardOutput_data()
+{
+    QTest::addColumn<bool>("colours");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("plain when not a terminal")
+        << false << QByteArray("[09:30:00] <ann> hi\n[09:30:00] Logon Failed!\n[09:30:00] Logged on as: x\xEF\xBF\xBD\n");
+    QTest::newRow("ANSI colours on a terminal")
+        << true << QByteArray("[09:30:00] \x1b[93m<ann> \x1b[97mhi\x1b[0m\n[09:30:00] \x1b[91mLogon Failed!\x1b[0m\n"
+                              "[09:30:00] \x1b[94mLogged on as: x\xEF\xBF\xBD\x1b[0m\n");
+}
+
+void tst_Terminal::standardOutput()
+{
+    QFETCH(bool, colours);
+    QFETCH(QByteArray, expected);
+
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    TerminalOutput::TerminalSink sink(&out, colours, [] { return QDateTime(QDate(2026, 12, 13), QTime(9, 30)); });
+    sink.Write("<ann> ", platform::Yellow);
+    sink.Write("hi\r\n", platform::White);
+    sink.Write("Logon Failed!\r\n", platform::Red);
+    sink.Write("Logged on as: x\x1b\r\n", platform::Blue);
+    QCOMPARE(out.data(), expected);
+}
+
+void tst_Terminal::inputLinesArriveWhole()
+{
+    int ends[2];
+    QCOMPARE(::pipe(ends), 0);
+    platform::InputLines input(ends[0]);
+    QSignalSpy lines(&input, &platform::InputLines::LineRead);
+    QSignalSpy ended(&input, &platform::InputLines::Ended);
+
+    const QByteArray typed = "!say one\r\ntw" "o\n\nGr\xC3" "\xBC\xC3\x9F" "e";
+    for (const QByteArray &piece : {typed.first(12), typed.sliced(12, 6), typed.sliced(18)}) {
+        QCOMPARE(::write(ends[1], piece.constData(), piece.size()), piece.size());
+        QTest::qWait(0);
+    }
+    ::close(ends[1]);
+    QTRY_COMPARE(ended.count(), 1);
+    ::close(ends[0]);
+
+    QStringList got;
+    for (const QList<QVariant> &line : lines)
+        got << line.at(0).toString();
+    QCOMPARE(got, QStringList({"!say one", "two", "", QString::fromUtf8("Gr\xC3\xBC\xC3\x9F" "e")}));
+}
+
+void tst_Terminal::helpListsEveryOption()
+{
+    QProcess bot;
+    bot.setProcessEnvironment(withoutDisplay());
+    bot.start(QStringLiteral(BOT_PROGRAM), {"--help"});
+    QVERIFY(bot.waitForFinished(10000));
+    QCOMPARE(bot.exitCode(), 0);
+    const QByteArray help = bot.readAllStandardOutput();
+    for (const char *option : {"--connect", "--terminal", "--help"})
+        QVERIFY2(help.contains(option), option);
+}
+
+void tst_Terminal::runsWithoutDisplay_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("withInput");
+    QTest::newRow("SIGTERM, lines typed on standard input") << int(SIGTERM) << true;
+    QTest::newRow("SIGINT, no standard input, as a service") << int(SIGINT) << false;
+}
+
+void tst_Terminal::runsWithoutDisplay()
+{
+    QFETCH(int, signal);
+    QFETCH(bool, withInput);
+
+    QTemporaryDir home;
+    QProcess bot;
+    QVERIFY(startBot(home, bot, {"--terminal", "--connect"}));
+    if (!withInput)
+        bot.closeWriteChannel();
+    Output out{bot, {}};
+    QTRY_VERIFY_WITH_TIMEOUT(out.contains("Joined Channel: Lobby\n"), 10000);
+
+    ChatUser demo;
+    QVERIFY(demo.logOn("demo", "demo-pw"));
+    demo.say("!say hello");
+    QVERIFY(demo.waitFor("1005 TALK VantarisBot 0002 \"hello\""));
+    if (withInput) {
+        bot.write("typed at the terminal\n");
+        QVERIFY(demo.waitFor("1005 TALK VantarisBot 0002 \"typed at the terminal\""));
+        QTRY_VERIFY(out.contains("] <VantarisBot> typed at the terminal\n"));
+    }
+
+    ::kill(bot.processId(), signal);
+    QVERIFY(demo.waitFor("1003 LEAVE VantarisBot"));
+    QTRY_COMPARE_WITH_TIMEOUT(bot.state(), QProcess::NotRunning, 10000);
+    QCOMPARE(bot.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(bot.exitCode(), 0);
+    QVERIFY(out.all().endsWith("] Disconnected!\n"));
+    QVERIFY(!out.text.contains("\x1b")); // not a terminal: no colours
+
+    // The log file holds what was shown, stamped the same way, and never the password.
+    const QStringList logs = QDir(home.filePath("logs")).entryList(QDir::Files);
+    QVERIFY(!logs.isEmpty());
+    QByteArray logged;
+    for (const QString &name : logs) {
+        QFile file(home.filePath("logs/" + name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        logged += file.readAll();
+    }
+    const QString shown = QString::fromUtf8(out.text);
+    QCOMPARE(shown.count(Stamp), shown.count(u'\n'));
+    QCOMPARE(QString::fromUtf8(logged).remove(Stamp), QString(shown).remove(Stamp));
+    QVERIFY(logged.contains("<demo> !say hello"));
+    QVERIFY(!logged.contains("bot-pw") && !out.text.contains("bot-pw"));
+}
+
+void tst_Terminal::lineWhileNotConnectedIsDropped()
+{
+    QTemporaryDir home;
+    QProcess bot;
+    QVERIFY(startBot(home, bot, {"--terminal"}));
+    Output out{bot, {}};
+    bot.write("hello?\n");
+    QTRY_VERIFY_WITH_TIMEOUT(out.contains("] Not connected; the line was not sent.\n"), 10000);
+    bot.write("still there?\n");
+    QTRY_COMPARE(out.all().count("Not connected"), 2); // every dropped line is told
+    bot.terminate();
+    QTRY_COMPARE_WITH_TIMEOUT(bot.state(), QProcess::NotRunning, 10000);
+    QCOMPARE(bot.exitCode(), 0);
+}
+
+QTEST_MAIN(tst_Terminal)
+#include "tst_terminal.moc"
