@@ -1,7 +1,8 @@
-// Dialling a server that is down: connection attempts and red log lines over
-// 60 s (or the seconds given) with nothing listening, and then how long the
-// bot takes to log on once the project's gateway comes back, started right
-// after a failed attempt, when the wait before the next one is longest.
+// Reconnecting. First a server that logs the bot on and then closes the
+// connection, 20 times: how soon the bot dials again. Then the server down:
+// connection attempts and red log lines over 60 s (or the seconds given),
+// and how long the bot takes to log on once the project's gateway comes
+// back, started right after a failed attempt, when the wait is longest.
 #include "BenchGateway.h"
 
 #include "platform/Colors.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QTcpServer>
 #include <QTimer>
 #include <cstdio>
 
@@ -26,6 +28,37 @@ int RedLines(const frmBot &bot)
     return lines;
 }
 
+// The longest time from the server closing a logged-on connection to the
+// bot's next connection, over the given number of rounds; -1 on a failure.
+qint64 RedialAfterClose(frmBot &bot, int rounds)
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 6112))
+        return -1;
+    qint64 longest = 0;
+    bot.mnuConnect_Click();
+    for (int round = 0; round < rounds; ++round) {
+        if (!bench::WaitUntil([&] { return server.hasPendingConnections(); }))
+            return -1;
+        QTcpSocket *client = server.nextPendingConnection();
+        QByteArray received;
+        if (!bench::WaitUntil([&] { return (received += client->readAll()).contains("/join Lobby\r\n"); }))
+            return -1;
+        bot.strName.clear();
+        client->write("2010 NAME VantarisBot\r\n");
+        if (!bench::WaitUntil([&] { return !bot.strName.isEmpty(); }))
+            return -1;
+        const qint64 closed = platform::TickCount();
+        client->disconnectFromHost();
+        if (!bench::WaitUntil([&] { return server.hasPendingConnections(); }))
+            return -1;
+        longest = qMax(longest, platform::TickCount() - closed);
+        client->deleteLater();
+    }
+    bot.mnuDisc_Click();
+    return longest;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -37,6 +70,15 @@ int main(int argc, char *argv[])
     bench::PrepareBotFiles(dir);
     frmBot bot;
     bot.show();
+
+    const int rounds = 20;
+    const qint64 redial = RedialAfterClose(bot, rounds);
+    if (redial < 0)
+        return std::puts("the closing server did not see the bot again"), 1;
+    std::printf("server closed a logged-on connection %d times: dialled again within %lld ms at most\n", rounds,
+                static_cast<long long>(redial));
+    bot.txtChannel->SetText(QString());
+    bot.strName.clear();
 
     int failures = 0;
     qint64 lastFailure = 0;
