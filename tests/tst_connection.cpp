@@ -4,9 +4,12 @@
 #include "ScriptedGateway.h"
 
 #include "modules/Battlenet.h"
+#include "modules/ReconnectPacing.h"
+#include "modules/modCommands.h"
 #include "platform/Colors.h"
 #include "platform/RichTextBox.h"
 #include "platform/SocketControl.h"
+#include "platform/System.h"
 
 #include <QAction>
 #include <QSignalSpy>
@@ -87,6 +90,16 @@ private slots:
     void attemptUnderWayIsLeftToFinish();
     void hungAttemptIsStartedAgain();
     void exitClosesAndEnds();
+    void retryDelay_data();
+    void retryDelay();
+    void serverDownForAMinute_data();
+    void serverDownForAMinute();
+    void failedAttemptsWaitLonger_data();
+    void failedAttemptsWaitLonger();
+    void closeCountsAsFailureOnlyBeforeLogon_data();
+    void closeCountsAsFailureOnlyBeforeLogon();
+    void freshStartDialsAtOnce_data();
+    void freshStartDialsAtOnce();
 };
 
 void tst_Connection::connectLogsOnAndJoins()
@@ -265,6 +278,162 @@ void tst_Connection::exitClosesAndEnds()
     QCOMPARE(w.Winsock->State(), 0);
     QTRY_VERIFY(!gateway.hasClient());
     QCOMPARE(w.txtChannel->Text(), QStringLiteral("Connected To Battle.net\r\n"));
+}
+
+void tst_Connection::retryDelay_data()
+{
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<qint64>("delay");
+    QTest::newRow("none") << 0 << qint64(0);
+    QTest::newRow("first") << 1 << qint64(150);
+    QTest::newRow("second doubles") << 2 << qint64(300);
+    QTest::newRow("seventh") << 7 << qint64(9600);
+    QTest::newRow("eighth reaches the longest") << 8 << qint64(15000);
+    QTest::newRow("a day of failures") << 6000 << qint64(15000);
+}
+
+void tst_Connection::retryDelay()
+{
+    QFETCH(int, failures);
+    QFETCH(qint64, delay);
+    QCOMPARE(Battlenet::RetryDelay(failures), delay);
+}
+
+void tst_Connection::serverDownForAMinute_data()
+{
+    QTest::addColumn<qint64>("failureTakes");
+    QTest::newRow("refused at once") << qint64(0);
+    QTest::newRow("host lookup fails after 40 ms") << qint64(40);
+    QTest::newRow("refused after 200 ms") << qint64(200);
+}
+
+// The reconnect timer over the rule, on the rule's own clock: ticks every
+// 150 ms, attempts started on a due tick, failing until the server is back.
+void tst_Connection::serverDownForAMinute()
+{
+    QFETCH(qint64, failureTakes);
+    constexpr qint64 Tick = 150;
+    // The start of the first attempt at or after serverBack; attempts counts
+    // the failed ones before it.
+    auto firstAnswered = [&](qint64 serverBack, int &attempts) {
+        Battlenet::RetryPacing pacing;
+        attempts = 0;
+        qint64 start = 0; // the operator's Connect
+        while (start < serverBack) {
+            ++attempts;
+            const qint64 failed = start + failureTakes;
+            pacing.Failed(failed);
+            start = (failed / Tick + 1) * Tick;
+            while (!pacing.Due(start))
+                start += Tick;
+        }
+        return start;
+    };
+
+    int attempts = 0;
+    firstAnswered(60000, attempts);
+    QVERIFY2(attempts <= 15, qPrintable(QString::number(attempts)));
+    for (qint64 serverBack = 0; serverBack <= 180000; serverBack += 10) {
+        const qint64 wait = firstAnswered(serverBack, attempts) - serverBack;
+        QVERIFY2(wait < 16000 - 500, qPrintable(QStringLiteral("back at %1 ms, answered after %2 ms").arg(serverBack).arg(wait)));
+    }
+}
+
+void tst_Connection::failedAttemptsWaitLonger_data()
+{
+    refusedAttemptsWriteOneLineEach_data();
+}
+
+void tst_Connection::failedAttemptsWaitLonger()
+{
+    QFETCH(bool, withSettings);
+    BotFixture f;
+    frmBot &w = *f.bot;
+    if (withSettings)
+        f.writeConfig();
+    QList<qint64> failedAt;
+    connect(w.Winsock, &SocketControl::Error, this, [&] { failedAt << platform::TickCount(); });
+
+    w.mnuConnect->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(failedAt.size() >= 5, 15000);
+    QCOMPARE(Battlenet::FailedAttempts(), int(failedAt.size()));
+    // Each attempt starts no sooner than the wait after the failures before
+    // it; the time stamps are taken just after the bot's own handler.
+    for (int failures = 1; failures < failedAt.size(); ++failures) {
+        const qint64 gap = failedAt[failures] - failedAt[failures - 1];
+        QVERIFY2(gap >= Battlenet::RetryDelay(failures) - 5,
+                 qPrintable(QStringLiteral("%1 ms after failure %2").arg(gap).arg(failures)));
+    }
+    w.mnuDisc->trigger();
+}
+
+void tst_Connection::closeCountsAsFailureOnlyBeforeLogon_data()
+{
+    QTest::addColumn<bool>("hard");
+    QTest::newRow("closed") << false;
+    QTest::newRow("reset") << true;
+}
+
+void tst_Connection::closeCountsAsFailureOnlyBeforeLogon()
+{
+    QFETCH(bool, hard);
+    BotFixture f;
+    frmBot &w = *f.bot;
+    ScriptedGateway gateway;
+    QVERIFY(gateway.listen());
+    f.writeConfig();
+    auto drop = [&] { hard ? gateway.resetClient() : gateway.closeClient(); };
+
+    w.mnuConnect->trigger();
+    QVERIFY(gateway.waitForReceived("/join Lobby\r\n"));
+    drop(); // before the logon was answered
+    QTRY_COMPARE(Battlenet::FailedAttempts(), 1);
+    QTRY_COMPARE(gateway.connections(), 2);
+    QVERIFY(gateway.waitForReceived("/join Lobby\r\n"));
+    QCOMPARE(Battlenet::FailedAttempts(), 1);
+    gateway.sendLine("2010 NAME bot1");
+    QTRY_COMPARE(Battlenet::FailedAttempts(), 0);
+
+    drop(); // a connection that was logged on
+    QTRY_COMPARE(gateway.connections(), 3);
+    QCOMPARE(Battlenet::FailedAttempts(), 0);
+    w.mnuDisc->trigger();
+}
+
+void tst_Connection::freshStartDialsAtOnce_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Connect") << "Connect";
+    QTest::newRow("Reconnect") << "Reconnect";
+    QTest::newRow("recon command") << "!recon";
+}
+
+// Whatever the wait after earlier failures, the operator's or a command's own
+// start dials at once and counts afresh.
+void tst_Connection::freshStartDialsAtOnce()
+{
+    QFETCH(QString, how);
+    BotFixture f;
+    frmBot &w = *f.bot;
+    f.writeConfig();
+    w.mnuConnect->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(Battlenet::FailedAttempts() >= 3, 10000);
+
+    ScriptedGateway gateway;
+    QVERIFY(gateway.listen());
+    if (how == "Connect") {
+        w.mnuConnect_Click();
+    } else if (how == "Reconnect") {
+        w.mnuRecon->trigger();
+    } else {
+        modCommands::varUsers = QStringList{"alice"};
+        modCommands::RunCommand("alice", how);
+    }
+    QCOMPARE(Battlenet::FailedAttempts(), 0);
+    QVERIFY(w.Winsock->State() != SocketControl::sckClosed);
+    QVERIFY(gateway.waitForReceived("/join Lobby\r\n"));
+    QCOMPARE(gateway.connections(), 1);
+    w.mnuDisc->trigger();
 }
 
 QTEST_MAIN(tst_Connection)

@@ -4,13 +4,20 @@
 #include "ScriptedGateway.h"
 
 #include "modules/Battlenet.h"
+#include "modules/modCommands.h"
 #include "platform/Colors.h"
 #include "platform/RichTextBox.h"
 #include "platform/SocketControl.h"
+#include "platform/System.h"
 
+#include <QAction>
+#include <QLabel>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <memory>
 
 using Segments = QList<RichTextBox::Segment>;
 Q_DECLARE_METATYPE(Segments)
@@ -50,6 +57,46 @@ const QString Transcript = QStringLiteral(
     "1005 TALK op 0002 \"quiet please\"\r\n"
     "1005 TALK rep 0001 \"hi\"\r\n");
 
+// A user database large enough that its reload lets events run many times.
+QByteArray largeDatabase(const QByteArray &listed)
+{
+    QByteArray file = listed + "\r\n";
+    for (int i = 0; i < 20000; ++i)
+        file += "member" + QByteArray::number(i) + "\r\n";
+    return file;
+}
+
+// Sends the reads one by one, each as soon as the bot's socket holds the one
+// before and before the bot has taken it: while the handling of that read
+// lets events run, the next read lands in the middle of it.
+bool sendHardBehind(ScriptedGateway &gateway, SocketControl &bot, const QList<QByteArray> &reads)
+{
+    QTcpSocket *socket = nullptr;
+    for (QTcpSocket *candidate : bot.findChildren<QTcpSocket *>()) {
+        if (candidate->state() == QAbstractSocket::ConnectedState)
+            socket = candidate;
+    }
+    if (!socket)
+        return false;
+    auto rest = std::make_shared<QList<QByteArray>>(reads);
+    auto sendNext = [&gateway, rest] {
+        if (!rest->isEmpty())
+            gateway.send(rest->takeFirst());
+    };
+    // Queued behind the bot's own reaction to the same data.
+    QObject::connect(socket, &QTcpSocket::readyRead, &gateway,
+                     [&gateway, sendNext] { QMetaObject::invokeMethod(&gateway, sendNext, Qt::QueuedConnection); });
+    sendNext();
+    return true;
+}
+
+// A logon as a real server sends it after a reconnect: the name line, its own
+// first channel with its users, then the home channel the bot asked for.
+const QByteArray NameLine = "2010 NAME bot1\r\n";
+const QByteArray FirstChannel = "1007 CHANNEL \"Chat\"\r\n1001 USER bot1 0010 [CHAT]\r\n1001 USER someone 0000 [STAR]\r\n";
+const QByteArray HomeChannel = "1007 CHANNEL \"Lobby\"\r\n1001 USER bot1 0010 [CHAT]\r\n"
+                               "1001 USER alice 0010 [STAR]\r\n1001 USER bob 0000 [W2BN]\r\n";
+
 } // namespace
 
 class tst_Dispatch : public QObject
@@ -63,9 +110,13 @@ private slots:
     void transcriptSplitAnywhere();
     void resetDropsTheUnfinishedLine();
     void overlongLineIsDispatchedAndDropped();
-    void blockArrivingInsideAHandler();
+    void blockArrivingInsideAHandlerWaitsItsTurn();
     void failingHandlerEndsOnlyItsLine();
+    void handlerThrowingLeavesReceptionWorking();
     void gatewayLogonToUserList();
+    void logonHandledInWireOrder_data();
+    void logonHandledInWireOrder();
+    void addRightBehindTheNameLineIsKept();
 };
 
 void tst_Dispatch::splitFields_data()
@@ -131,6 +182,11 @@ void tst_Dispatch::receivedLines_data()
                                      << QStringList{};
     QTest::newRow("Login incorrect, nothing more") << "Login incorrect\r\n"
                                                    << Segments{{"Logon Failed!\r\n", Red}} << QStringList{};
+    QTest::newRow("Login failed") << "Login failed.\r\n" << Segments{{"Logon Failed!\r\n", Red}} << QStringList{};
+    QTest::newRow("Login failed, nothing more") << "Login failed\r\n" << Segments{{"Logon Failed!\r\n", Red}}
+                                                << QStringList{};
+    QTest::newRow("login failed in lower case") << "login failed.\r\n" << none << QStringList{};
+    QTest::newRow("Login fail") << "Login fail\r\n" << none << QStringList{};
     QTest::newRow("login incorrect in lower case") << "login incorrect.\r\n" << none << QStringList{};
     QTest::newRow("first 14 characters only") << "Login incorrec\r\n" << none << QStringList{};
     QTest::newRow("blank before Login") << " Login incorrect.\r\n" << none << QStringList{};
@@ -190,6 +246,17 @@ void tst_Dispatch::resetDropsTheUnfinishedLine()
     Battlenet::ResetReceive();
     Battlenet::ReceiveData("1018 INFO \"new\"\r\n");
     QCOMPARE(f.bot->txtChannel->Segments(), (Segments{{"first\r\nnew\r\n", Yellow}}));
+
+    // A connection that ends and starts again inside a handler: the old
+    // connection's lines still waiting are dropped, the new one's are handled.
+    f.bot->txtChannel->SetText(QString());
+    connect(f.bot->ChannelUsersView->model(), &QAbstractItemModel::rowsInserted, this, [&] {
+        Battlenet::ReceiveData("1018 INFO \"arrived late\"\r\n");
+        Battlenet::ResetReceive();
+        Battlenet::ReceiveData("1018 INFO \"next connection\"\r\n");
+    });
+    Battlenet::ReceiveData("1001 USER bob 0000 [CHAT]\r\n1018 INFO \"old\"\r\n");
+    QCOMPARE(f.bot->txtChannel->Text(), QStringLiteral("next connection\r\n"));
 }
 
 void tst_Dispatch::overlongLineIsDispatchedAndDropped()
@@ -215,27 +282,26 @@ void tst_Dispatch::overlongLineIsDispatchedAndDropped()
     QCOMPARE(f.bot->txtChannel->Text(), "a\r\nLogon Failed!\r\n" + cut + "Logon Failed!\r\nb\r\n");
 }
 
-void tst_Dispatch::blockArrivingInsideAHandler()
+void tst_Dispatch::blockArrivingInsideAHandlerWaitsItsTurn()
 {
     BotFixture f;
-    // A block that arrives while a handler lets events run is dispatched at
-    // once, before the rest of the block that was being handled.
-    bool arrived = false;
+    // A block that arrives while a handler lets events run is only kept: its
+    // lines follow the rest of the block before it, in wire order.
+    QString logWhenInnerReturned = QStringLiteral("(no inner block)");
     connect(f.bot->ChannelUsersView->model(), &QAbstractItemModel::rowsInserted, this, [&] {
-        if (arrived)
+        if (f.bot->ChannelUsers->Count() != 1)
             return;
-        arrived = true;
         Battlenet::ReceiveData("ing\"\r\n1018 INFO \"inner\"\r\n1018 INFO \"ope");
+        logWhenInnerReturned = f.bot->txtChannel->Text();
     });
     Battlenet::ReceiveData("1001 USER bob 0000 [CHAT]\r\n1002 JOIN amy 0000 [CHAT]\r\n1005 TALK bob 0000 \"nest");
     Battlenet::ReceiveData("n\"\r\n");
 
-    QVERIFY(arrived);
-    QCOMPARE(f.bot->txtChannel->Segments(), (Segments{{"<bob> ", Yellow},
+    QCOMPARE(logWhenInnerReturned, QString());
+    QCOMPARE(f.bot->txtChannel->Segments(), (Segments{{"amy has joined the channel.\r\n", Green},
+                                                      {"<bob> ", Yellow},
                                                       {"nesting\r\n", White},
-                                                      {"inner\r\n", Yellow},
-                                                      {"amy has joined the channel.\r\n", Green},
-                                                      {"open\r\n", Yellow}}));
+                                                      {"inner\r\nopen\r\n", Yellow}}));
     QCOMPARE(names(*f.bot), (QStringList{"bob", "amy"}));
 }
 
@@ -251,6 +317,25 @@ void tst_Dispatch::failingHandlerEndsOnlyItsLine()
                                                        "amy has left the channel.\r\n"
                                                        "still here\r\n"));
     QCOMPARE(f.bot->ChannelUsers->Count(), 0);
+}
+
+void tst_Dispatch::handlerThrowingLeavesReceptionWorking()
+{
+    BotFixture f;
+    // Only a std::exception is caught per line; anything else passes
+    // reception on its way up, and must not leave it shut.
+    platform::SetEndProgramHandler([] { throw 42; });
+    modCommands::varUsers = QStringList{"alice"};
+    Battlenet::strTrigger = "!";
+    bool thrown = false;
+    try {
+        Battlenet::ReceiveData("1005 TALK alice 0000 \"!quit\"\r\n1018 INFO \"after\"\r\n");
+    } catch (int) {
+        thrown = true;
+    }
+    QVERIFY(thrown);
+    Battlenet::ReceiveData("1018 INFO \"next\"\r\n");
+    QCOMPARE(f.bot->txtChannel->Text(), QStringLiteral("<alice> !quit\r\nafter\r\nnext\r\n"));
 }
 
 // Drives a socket of its own rather than the window's, so it does not depend
@@ -293,6 +378,96 @@ void tst_Dispatch::gatewayLogonToUserList()
     QCOMPARE(f.bot->Caption(), QStringLiteral(".: - VaNTaRiS`CHaT - bot1 - :."));
     QCOMPARE(f.bot->ChannelNameCaption(), QStringLiteral("Lobby"));
     QCOMPARE(Battlenet::strChannel, QStringLiteral("Lobby"));
+}
+
+void tst_Dispatch::logonHandledInWireOrder_data()
+{
+    QTest::addColumn<QList<QByteArray>>("reads");
+    QTest::addColumn<bool>("duringReload");
+    const QByteArray all = NameLine + FirstChannel + HomeChannel;
+    const QList<QByteArray> several{NameLine, FirstChannel, HomeChannel};
+    const QList<QByteArray> cutAnywhere{NameLine + "1007 CHAN", FirstChannel.mid(9) + HomeChannel.left(30),
+                                        HomeChannel.mid(30)};
+    QTest::newRow("one read") << QList<QByteArray>{all} << false;
+    QTest::newRow("several reads") << several << false;
+    QTest::newRow("reads during the reload") << several << true;
+    QTest::newRow("lines cut across reads during the reload") << cutAnywhere << true;
+}
+
+void tst_Dispatch::logonHandledInWireOrder()
+{
+    QFETCH(QList<QByteArray>, reads);
+    QFETCH(bool, duringReload);
+    BotFixture f;
+    frmBot &w = *f.bot;
+    ScriptedGateway gateway;
+    QVERIFY(gateway.listen());
+    f.writeConfig();
+    f.writeFile("Users.txt", largeDatabase("alice"));
+    w.mnuConnect->trigger();
+    QVERIFY(gateway.waitForReceived("/join Lobby\r\n"));
+    QTRY_COMPARE(w.Winsock->State(), int(SocketControl::sckConnected));
+
+    // Reads taken while the name line's reload still runs find no
+    // "Logged on as" in the log yet.
+    int arrivals = 0;
+    int arrivalsDuringReload = 0;
+    connect(w.Winsock, &SocketControl::DataArrival, this, [&] {
+        ++arrivals;
+        if (!w.txtChannel->Text().contains("Logged on as"))
+            ++arrivalsDuringReload;
+    });
+    if (duringReload) {
+        QVERIFY(sendHardBehind(gateway, *w.Winsock, reads));
+    } else {
+        for (qsizetype i = 0; i < reads.size(); ++i) {
+            gateway.send(reads[i]);
+            QTRY_COMPARE(arrivals, i + 1);
+        }
+    }
+
+    QTRY_VERIFY(w.txtChannel->Text().contains("Joined Channel: Lobby"));
+    QCOMPARE(arrivals, reads.size());
+    QCOMPARE(arrivalsDuringReload, duringReload ? reads.size() - 1 : 0);
+    QCOMPARE(w.txtChannel->Segments(), (Segments{{"Connected To Battle.net\r\n", Green},
+                                                 {"Logged on as: bot1\r\n", Blue},
+                                                 {"Joined Channel: Chat\r\nJoined Channel: Lobby\r\n", Green}}));
+    QCOMPARE(UserListEntries(w), (QStringList{"bot1 2 00ffff", "alice 6 00ffff", "bob 10 ffffff"}));
+    QCOMPARE(w.ChannelUsers->ColumnHeader(), QStringLiteral("Lobby"));
+    QCOMPARE(w.ChannelName->text(), QStringLiteral("Lobby"));
+    QCOMPARE(w.Caption(), QStringLiteral(".: - VaNTaRiS`CHaT - bot1 - :."));
+    QCOMPARE(Battlenet::strChannel, QStringLiteral("Lobby"));
+    QVERIFY(modCommands::IsListedUser("member19999"));
+}
+
+void tst_Dispatch::addRightBehindTheNameLineIsKept()
+{
+    BotFixture f;
+    frmBot &w = *f.bot;
+    ScriptedGateway gateway;
+    QVERIFY(gateway.listen());
+    f.writeConfig();
+    f.writeFile("Users.txt", largeDatabase("alice"));
+    w.mnuConnect->trigger();
+
+    QByteArrayList added;
+    for (int logon = 1; logon <= 20; ++logon) {
+        QTRY_COMPARE(gateway.connections(), logon);
+        QVERIFY(gateway.waitForReceived("/join Lobby\r\n"));
+        QTRY_COMPARE(w.Winsock->State(), int(SocketControl::sckConnected));
+        const QByteArray name = "new" + QByteArray::number(logon);
+        QVERIFY(sendHardBehind(gateway, *w.Winsock, {NameLine, "1005 TALK alice 0000 \"!add " + name + "\"\r\n"}));
+        QVERIFY(gateway.waitForReceived("Added " + name + " to the database.\r\n"));
+        QTRY_VERIFY(f.readFile("Users.txt").endsWith("\r\n" + name + "\r\n"));
+        added << name;
+        gateway.closeClient();
+    }
+
+    const QByteArray file = f.readFile("Users.txt");
+    for (const QByteArray &name : added) {
+        QVERIFY2(file.contains("\r\n" + name + "\r\n"), name.constData());
+        QVERIFY2(modCommands::IsListedUser(QString::fromLatin1(name)), name.constData());
+    }
 }
 
 QTEST_MAIN(tst_Dispatch)

@@ -31,6 +31,8 @@ private slots:
     void logLines();
     void usersListed_data();
     void usersListed();
+    void userLineForAListedName_data();
+    void userLineForAListedName();
     void secondJoinThenLeave();
     void flagsUpdate_data();
     void flagsUpdate();
@@ -101,6 +103,36 @@ void tst_Events::usersListed()
     BotFixture f;
     receive("1001 USER first 0000 [CHAT]\r\n" + line + "\r\n");
     QCOMPARE(UserListEntries(*f.bot), (QStringList{"first 2 ffffff", entry}));
+}
+
+void tst_Events::userLineForAListedName_data()
+{
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<QStringList>("list");
+
+    // Listed beforehand: al (product icon), bob (product icon, yellow).
+    QTest::newRow("flags update before the user line: one entry")
+        << "1009 USER me 0002\r\n1001 USER me 0010 [CHAT]"
+        << QStringList{"al 6 ffffff", "bob 10 00ffff", "me 2 00ffff"};
+    QTest::newRow("replaced where it stands, yellow gone")
+        << "1001 USER bob 0000 [STAR]" << QStringList{"al 6 ffffff", "bob 6 ffffff"};
+    QTest::newRow("replaced where it stands, yellow given")
+        << "1001 USER al 0010 [W2BN]" << QStringList{"al 10 00ffff", "bob 10 00ffff"};
+    QTest::newRow("name differing in case is another user")
+        << "1001 USER BOB 0000 [CHAT]" << QStringList{"al 6 ffffff", "bob 10 00ffff", "BOB 2 ffffff"};
+    QTest::newRow("the first of two entries is replaced")
+        << "1002 JOIN bob 0000 [CHAT]\r\n1001 USER bob 0001 [STAR]"
+        << QStringList{"al 6 ffffff", "bob 15 ffffff", "bob 2 ffffff"};
+}
+
+void tst_Events::userLineForAListedName()
+{
+    QFETCH(QString, lines);
+    QFETCH(QStringList, list);
+    BotFixture f;
+    receive("1001 USER al 0000 [STAR]\r\n1001 USER bob 0010 [W2BN]\r\n");
+    receive(lines + "\r\n");
+    QCOMPARE(UserListEntries(*f.bot), list);
 }
 
 void tst_Events::secondJoinThenLeave()

@@ -2,6 +2,7 @@
 
 #include "modules/Battlenet.h"
 #include "modules/Battlenet2.h"
+#include "modules/ReconnectPacing.h"
 #include "platform/Colors.h"
 #include "platform/SocketControl.h"
 #include "platform/System.h"
@@ -60,6 +61,7 @@ void frmBot::mnuDisc_Click()
 // Host and port stay those of the last Connect; the file is not read again.
 void frmBot::mnuRecon_Click()
 {
+    Battlenet::StartAttemptsAfresh();
     Winsock->Close();
     Winsock->Connect();
 }
@@ -71,8 +73,9 @@ void frmBot::mnuExit_Click()
 }
 
 // The watchdog: a socket that is closed, failed or closed by the server gets
-// a new attempt; one still under way is left to finish unless it has hung;
-// one that is up is only checked for an unanswered logon.
+// a new attempt once the wait after failed ones is over; one still under way
+// is left to finish unless it has hung; one that is up is only checked for an
+// unanswered logon.
 void frmBot::tmrRecon_Timer()
 {
     const int state = Winsock->State();
@@ -82,6 +85,8 @@ void frmBot::tmrRecon_Timer()
     }
     const bool underWay = state == SocketControl::sckResolvingHost || state == SocketControl::sckConnecting;
     if (underWay && Winsock->AttemptAge() < AttemptPatienceMs)
+        return;
+    if (!underWay && !Battlenet::NewAttemptDue())
         return;
     Winsock->Close();
     Winsock->Connect();
@@ -108,10 +113,12 @@ void frmBot::Winsock_Close()
 {
     Battlenet2::WriteChat(QStringLiteral("Server closed connection") + CrLf, platform::Red);
     Battlenet::BnetClose(*Winsock);
+    Battlenet::ConnectionEnded();
 }
 
 void frmBot::Winsock_Error(int, const QString &description)
 {
     Battlenet2::WriteChat(description + CrLf, platform::Red);
     Battlenet::BnetClose(*Winsock);
+    Battlenet::ConnectionEnded();
 }

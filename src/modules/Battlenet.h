@@ -23,12 +23,15 @@ void BnetConnect(SocketControl &socket);
 void BnetClose(SocketControl &socket);
 
 // Framing and dispatch
+// Handles every complete line once, whole and in arrival order; a call made
+// while a line is being handled only keeps its block for the running call.
 void ReceiveData(const QString &block);
 int SplitFields(QString source, QStringList &pieces, const QString &delimiter);
 void DispatchLine(QString line);
 void HandleServerText(const QString &line);
-// Drops any unfinished line kept from the last block: called whenever a
-// connection ends or a new one starts, so no line spans two connections.
+// Drops any unfinished line kept from the last block, and the lines still
+// waiting for their turn: called whenever a connection ends or a new one
+// starts, so no line spans two connections or is handled after its own ended.
 void ResetReceive();
 
 // Chat event handlers

@@ -1,6 +1,7 @@
 #include "modules/Battlenet.h"
 
 #include "modules/Battlenet2.h"
+#include "modules/ReconnectPacing.h"
 #include "platform/Colors.h"
 #include "platform/SettingsFile.h"
 #include "platform/SocketControl.h"
@@ -36,6 +37,7 @@ void BnetConnect(SocketControl &socket)
 
     if (socket.State() != SocketControl::sckClosed)
         socket.Close();
+    StartAttemptsAfresh();
     socket.RemoteHost = strServer;
     socket.RemotePort = GatewayPort;
     socket.Protocol = 0;

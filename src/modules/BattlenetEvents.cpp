@@ -2,6 +2,7 @@
 
 #include "modules/Battlenet2.h"
 #include "modules/IgnoringErrors.h"
+#include "modules/ReconnectPacing.h"
 #include "modules/modCommands.h"
 #include "platform/BotWindow.h"
 #include "platform/Colors.h"
@@ -21,15 +22,20 @@ ListViewControl &Users()
     return *MainWindow().ChannelUsers;
 }
 
+// Puts the entry at index, 1 to Count + 1; later entries move down.
+void PutUser(ListViewControl &users, int index, const QString &name, const QString &flags, const QString &product)
+{
+    const qint16 icon = Battlenet2::IconForUser(product, flags);
+    users.Add(index, name, icon);
+    if (flags.mid(2, 1) == u"1")
+        users.Item(index).SetForeColor(Yellow);
+}
+
 // Entries go at the end, so each keeps the place it was added at.
 void AddUser(const QString &name, const QString &flags, const QString &product)
 {
     ListViewControl &users = Users();
-    const int count = users.Count();
-    const qint16 icon = Battlenet2::IconForUser(product, flags);
-    users.Add(count + 1, name, icon);
-    if (flags.mid(2, 1) == u"1")
-        users.Item(users.Count()).SetForeColor(Yellow);
+    PutUser(users, users.Count() + 1, name, flags, product);
 }
 
 // The first entry named exactly name, case included; 0 when there is none.
@@ -52,9 +58,19 @@ int FindExactly(ListViewControl &users, const QString &name)
 
 } // namespace
 
+// A server may announce a user's flags before the user line itself (its own
+// entry, when the bot creates a channel): the user line then replaces that
+// entry where it stands, so nobody is listed twice.
 void OnUser(const QString &name, const QString &flags, const QString &product)
 {
-    AddUser(name, flags, product);
+    ListViewControl &users = Users();
+    const int found = FindExactly(users, name);
+    if (found == 0) {
+        AddUser(name, flags, product);
+        return;
+    }
+    users.Remove(found);
+    PutUser(users, found, name, flags, product);
 }
 
 void OnJoin(const QString &name, const QString &flags, const QString &product)
@@ -150,6 +166,8 @@ void OnEmote(const QString &name, const QString &, const QString &text)
 
 void OnName(const QString &name)
 {
+    // Before the reload, which lets events run: the connection may end there.
+    ConnectionLoggedOn();
     modCommands::LoadUsers();
     MainWindow().strName = name;
     WriteChat(QStringLiteral("Logged on as: ") + name + LineEnd, Blue);

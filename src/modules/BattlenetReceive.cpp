@@ -4,7 +4,10 @@
 #include "modules/IgnoringErrors.h"
 #include "platform/Colors.h"
 
+#include <QScopeGuard>
 #include <QVarLengthArray>
+
+#include <deque>
 
 namespace Battlenet {
 
@@ -20,6 +23,18 @@ QString unfinished;
 // A line has been cut for its length and its end has not come yet: the rest
 // of it is cut as well, but the operator is told once.
 bool cutReported = false;
+
+// Complete lines not handled yet, in arrival order. A handler that lets
+// events run (the database reload, the add command's pauses) may see further
+// blocks arrive; their lines wait here until it has returned, so every line
+// is handled whole and after the ones the server sent before it.
+struct WaitingLine
+{
+    QString line;
+    bool reportCut; // the line was cut for its length, and the operator is told after it
+};
+std::deque<WaitingLine> waiting;
+bool dispatching = false;
 
 bool isBlank(QChar c)
 {
@@ -108,31 +123,25 @@ const Route *RouteFor(double code)
     return nullptr;
 }
 
-// Takes the complete lines out of the kept data, and with them a line that has
-// grown too long to wait for its end; report is set when that cut is news.
-// Nothing taken stays behind, so a block received while these are being
-// dispatched finds only what is still open.
-// The search for the first line end starts at searchFrom: what was kept
-// before holds none, and is not read again.
-QStringList TakeLines(qsizetype searchFrom, bool &report)
+// Moves the complete lines of the kept data to the waiting ones, and with them
+// a line that has grown too long to wait for its end. The search for the
+// first line end starts at searchFrom: what was kept before holds none, and
+// is not read again.
+void TakeLines(qsizetype searchFrom)
 {
-    QStringList lines;
     qsizetype start = 0;
     for (qsizetype end = unfinished.indexOf(LineEnd, searchFrom); end >= 0; end = unfinished.indexOf(LineEnd, start)) {
-        lines.append(unfinished.sliced(start, end - start));
+        waiting.push_back({unfinished.sliced(start, end - start), false});
         start = end + LineEnd.size();
     }
     unfinished.remove(0, start);
     if (start > 0)
         cutReported = false;
-    report = false;
     if (unfinished.size() > MaxUnfinishedLine) {
-        lines.append(unfinished);
+        waiting.push_back({unfinished, !cutReported});
         unfinished.clear();
-        report = !cutReported;
         cutReported = true;
     }
-    return lines;
 }
 
 void ReportCut()
@@ -149,18 +158,30 @@ void ReceiveData(const QString &block)
     // A line end may straddle the two blocks, so the search starts one back.
     const qsizetype searchFrom = qMax<qsizetype>(0, unfinished.size() - 1);
     unfinished += block;
-    bool reportCut = false;
-    const QStringList lines = TakeLines(searchFrom, reportCut);
-    for (const QString &line : lines)
-        DispatchLine(line);
-    if (reportCut)
-        ReportCut();
+    TakeLines(searchFrom);
+    // Called again from inside a handler: the outer call takes these lines
+    // when their turn comes.
+    if (dispatching)
+        return;
+    dispatching = true;
+    // Whatever a handler throws, the next block must be dispatched again.
+    const auto done = qScopeGuard([] { dispatching = false; });
+    // A reset (a reconnect from inside a handler) empties the queue: the old
+    // connection's lines are not handled after it.
+    while (!waiting.empty()) {
+        const WaitingLine next = std::move(waiting.front());
+        waiting.pop_front();
+        DispatchLine(next.line);
+        if (next.reportCut)
+            ReportCut();
+    }
 }
 
 void ResetReceive()
 {
     unfinished.clear();
     cutReported = false;
+    waiting.clear();
 }
 
 int SplitFields(QString source, QStringList &pieces, const QString &delimiter)
@@ -214,7 +235,8 @@ void DispatchLine(QString line)
 
 void HandleServerText(const QString &line)
 {
-    if (line.startsWith(QLatin1String("Login incorrect")))
+    // Servers word a refused logon either way.
+    if (line.startsWith(QLatin1String("Login incorrect")) || line.startsWith(QLatin1String("Login failed")))
         Battlenet2::WriteChat(QStringLiteral("Logon Failed!\r\n"), platform::Red);
 }
 

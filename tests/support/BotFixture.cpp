@@ -2,6 +2,7 @@
 
 #include "modules/Battlenet.h"
 #include "modules/ChatSinks.h"
+#include "modules/ReconnectPacing.h"
 #include "modules/modCommands.h"
 #include "platform/System.h"
 
@@ -21,6 +22,7 @@ void ResetModuleState()
     modCommands::usersUnreadable = false;
     Battlenet::ResetReceive();
     ChatSinks::RemoveAll();
+    Battlenet::StartAttemptsAfresh();
 }
 
 QStringList UserListEntries(const BotWindow &window)

@@ -1,0 +1,77 @@
+#include "modules/ReconnectPacing.h"
+
+#include "platform/System.h"
+
+#include <climits>
+
+namespace Battlenet {
+
+namespace {
+constexpr qint64 FirstDelayMs = 150;
+constexpr qint64 LongestDelayMs = 15000;
+
+RetryPacing pacing;
+// Losing a connection that was logged on is no failed attempt: the server
+// was there, and the bot should be back as soon as it can.
+bool loggedOn = false;
+} // namespace
+
+qint64 RetryDelay(int failures)
+{
+    if (failures <= 0)
+        return 0;
+    qint64 delay = FirstDelayMs;
+    for (int i = 1; i < failures && delay < LongestDelayMs; ++i)
+        delay *= 2;
+    return qMin(delay, LongestDelayMs);
+}
+
+void RetryPacing::Failed(qint64 now)
+{
+    if (failures_ < INT_MAX)
+        ++failures_;
+    failedAt_ = now;
+}
+
+void RetryPacing::Reset()
+{
+    failures_ = 0;
+}
+
+bool RetryPacing::Due(qint64 now) const
+{
+    return now - failedAt_ >= RetryDelay(failures_);
+}
+
+void StartAttemptsAfresh()
+{
+    pacing.Reset();
+    loggedOn = false;
+}
+
+void ConnectionLoggedOn()
+{
+    pacing.Reset();
+    loggedOn = true;
+}
+
+void ConnectionEnded()
+{
+    if (loggedOn)
+        pacing.Reset();
+    else
+        pacing.Failed(platform::TickCount());
+    loggedOn = false;
+}
+
+bool NewAttemptDue()
+{
+    return pacing.Due(platform::TickCount());
+}
+
+int FailedAttempts()
+{
+    return pacing.Failures();
+}
+
+} // namespace Battlenet
