@@ -1,6 +1,7 @@
 #include "BotFixture.h"
 
 #include "modules/Battlenet.h"
+#include "modules/SendQueue.h"
 #include "modules/modCommands.h"
 #include "platform/System.h"
 
@@ -19,6 +20,7 @@ void ResetModuleState()
     modCommands::varUsers.reset();
     modCommands::usersUnreadable = false;
     Battlenet::ResetReceive();
+    SendQueue::Reset();
 }
 
 QStringList UserListEntries(const BotWindow &window)
