@@ -12,6 +12,8 @@
 #include <QQueue>
 #include <QTimer>
 
+#include <climits>
+
 namespace SendQueue {
 
 namespace {
@@ -85,10 +87,12 @@ void SendWhatTheBudgetAllows()
     }
 }
 
+// Once the connection is gone nothing more can leave: nothing to wait for.
 bool Settled()
 {
-    return queue().pending.isEmpty()
-        && (socket().State() != SocketControl::sckConnected || socket().BytesToWrite() == 0);
+    if (socket().State() != SocketControl::sckConnected)
+        return true;
+    return queue().pending.isEmpty() && socket().BytesToWrite() == 0;
 }
 
 // Missing, empty or not a number at least `least`: the default.
@@ -143,11 +147,11 @@ int Pending()
 
 // Polls rather than tracking every way a line can leave or be dropped; a
 // quit is the only caller and it waits for seconds at most.
-bool Drain(qint64 ms)
+void Drain(qint64 ms)
 {
     const qint64 end = platform::TickCount() + ms;
     if (Settled())
-        return true;
+        return;
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
@@ -156,7 +160,6 @@ bool Drain(qint64 ms)
     });
     poll.start(std::chrono::milliseconds(10));
     loop.exec();
-    return Settled();
 }
 
 void Reset()

@@ -24,8 +24,8 @@ void NewConnection(const QString &join);
 int Pending();
 
 // Runs events until every line queued or written has left the socket, the
-// connection is gone, or ms have passed. True when nothing was left behind.
-bool Drain(qint64 ms);
+// connection is gone, or ms have passed.
+void Drain(qint64 ms);
 
 // Back to the start: nothing queued, default options.
 void Reset();
