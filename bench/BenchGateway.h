@@ -31,12 +31,13 @@ inline bool WaitUntil(const std::function<bool()> &done, int ms = 10000)
 class LocalGateway
 {
 public:
-    bool start()
+    // options: further command-line options of the gateway.
+    bool start(const QStringList &options = {})
     {
         if (!addAccount("VantarisBot", "bot-pw") || !addAccount("demo", "demo-pw"))
             return false;
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QStringLiteral(GATEWAY_PROGRAM), {"--accounts", accounts(), "--channel", "Lobby"});
+        process_.start(QStringLiteral(GATEWAY_PROGRAM), QStringList{"--accounts", accounts(), "--channel", "Lobby"} + options);
         if (!process_.waitForStarted())
             return false;
         return WaitUntil([] {
@@ -51,28 +52,32 @@ public:
         process_.waitForFinished(3000);
     }
 
-private:
-    QString accounts() const { return dir_.filePath("accounts.txt"); }
     bool addAccount(const QString &name, const QString &password)
     {
         QProcess add;
         add.start(QStringLiteral(GATEWAY_PROGRAM), {"--accounts", accounts(), "--add-account", name, "--password", password});
         return add.waitForFinished(10000) && add.exitCode() == 0;
     }
+
+private:
+    QString accounts() const { return dir_.filePath("accounts.txt"); }
     QTemporaryDir dir_;
     QProcess process_;
 };
 
-// Writes the bot's files into a scratch program directory.
-inline void PrepareBotFiles(const QTemporaryDir &dir)
+// Writes the bot's files into a scratch program directory; options are
+// lines of the [Options] section.
+inline void PrepareBotFiles(const QTemporaryDir &dir, const QByteArray &options = {},
+                            const QByteArray &users = "demo\r\n")
 {
     platform::SetProgramDir(dir.path());
     QFile config(dir.filePath("Config.ini"));
     if (config.open(QIODevice::WriteOnly))
-        config.write("[Login]\r\nUser=VantarisBot\r\nPass=bot-pw\r\nServer=127.0.0.1\r\nHome=Lobby\r\nTrigger=!\r\n");
-    QFile users(dir.filePath("Users.txt"));
-    if (users.open(QIODevice::WriteOnly))
-        users.write("demo\r\n");
+        config.write("[Login]\r\nUser=VantarisBot\r\nPass=bot-pw\r\nServer=127.0.0.1\r\nHome=Lobby\r\nTrigger=!\r\n"
+                     "[Options]\r\n" + options);
+    QFile usersFile(dir.filePath("Users.txt"));
+    if (usersFile.open(QIODevice::WriteOnly))
+        usersFile.write(users);
 }
 
 // Connects the bot and waits until it is logged on and in its channel.
@@ -117,10 +122,10 @@ private:
 // All of the above: the gateway started, the bot shown and logged on.
 struct LoggedOnBot
 {
-    bool start()
+    bool start(const QStringList &gatewayOptions = {}, const QByteArray &botOptions = {})
     {
-        PrepareBotFiles(dir);
-        if (!gateway.start())
+        PrepareBotFiles(dir, botOptions);
+        if (!gateway.start(gatewayOptions))
             return false;
         bot.show();
         QCoreApplication::processEvents();

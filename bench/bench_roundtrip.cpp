@@ -1,7 +1,9 @@
 // Command round trip over loopback: a listed user's "!say x" goes through the
 // local gateway to the bot and the bot's line comes back to the user; and a
 // plain talk line, from the user's send to the bot having written it to its
-// log. Median and 99th percentile over 2,000 of each.
+// log. Median and 99th percentile over 2,000 of each. The gateway's quota
+// and the bot's pacing are off: this is the time the code takes, not the
+// time a server makes it wait (bench_pacing).
 #include "BenchGateway.h"
 #include "platform/RichTextBox.h"
 
@@ -33,7 +35,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? atoi(argv[1]) : 2000;
     bench::LoggedOnBot run;
-    if (!run.start())
+    if (!run.start({"--no-flood-rule"}, "PaceUnits=0\r\n"))
         return std::puts("gateway did not start"), 1;
     frmBot &bot = run.bot;
     bench::Demo demo;

@@ -63,6 +63,7 @@ int main(int argc, char *argv[])
         {"admin", "Account with server administrator rights (repeatable).", "name"},
         {"add-account", "Add the account (or set its password) and exit.", "name"},
         {"password", "Password for --add-account; read from stdin if absent.", "password"},
+        {"no-flood-rule", "Let clients send as fast as they like (no message quota)."},
     });
     parser.process(app);
 
@@ -86,6 +87,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     config.admins = parser.values("admin");
+    config.floodRule = !parser.isSet("no-flood-rule");
 
     GatewayServer server(config);
     if (!server.listen()) {

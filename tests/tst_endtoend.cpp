@@ -3,6 +3,7 @@
 // drive the bot from the channel as people would.
 #include "BotFixture.h"
 
+#include "modules/Battlenet.h"
 #include "platform/RichTextBox.h"
 #include "platform/SocketControl.h"
 
@@ -13,6 +14,7 @@
 namespace {
 
 // A person at a line-mode client: logs on, talks, and reads what arrives.
+// Like the bot, a person is held to the gateway's quota of 4 lines in 5 s.
 class ChatUser
 {
 public:
@@ -24,22 +26,40 @@ public:
         socket_.write("\x03\x04" + name + "\r\n" + password + "\r\n");
         return waitFor("2010 NAME " + name);
     }
-    void say(const QByteArray &text) { socket_.write(text + "\r\n"); }
+    void say(const QByteArray &text)
+    {
+        while (!saidLately_.isEmpty() && saidLately_.first().hasExpired())
+            saidLately_.removeFirst();
+        if (saidLately_.size() >= 4)
+            waitUntil([&] { return saidLately_.first().hasExpired(); }, 6000);
+        saidLately_.append(QDeadlineTimer(5200));
+        socket_.write(text + "\r\n");
+    }
     bool waitFor(const QByteArray &text, int ms = 5000)
     {
-        QDeadlineTimer deadline(ms);
-        while (!received_.contains(text) && !deadline.hasExpired()) {
-            QTest::qWait(5);
-            received_ += socket_.readAll();
-        }
-        return received_.contains(text);
+        return waitUntil([&] { return received_.contains(text); }, ms);
     }
     QByteArray received() const { return received_; }
 
 private:
+    template <typename Done>
+    bool waitUntil(Done done, int ms)
+    {
+        QDeadlineTimer deadline(ms);
+        while (!done() && !deadline.hasExpired()) {
+            QTest::qWait(5);
+            received_ += socket_.readAll();
+        }
+        return done();
+    }
+
     QTcpSocket socket_;
     QByteArray received_;
+    QList<QDeadlineTimer> saidLately_;
 };
+
+// The bot's answers may wait for its own quota: 4 units in 5 s and a margin.
+constexpr int PacedMs = 20000;
 
 } // namespace
 
@@ -50,6 +70,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void listedUserDrivesTheBot();
+    void answersKeepToTheServersQuota();
 
 private:
     bool addAccount(const QString &name, const QString &password);
@@ -70,6 +91,9 @@ void tst_EndToEnd::initTestCase()
     QVERIFY(addAccount("VantarisBot", "bot-pw"));
     QVERIFY(addAccount("demo", "demo-pw"));
     QVERIFY(addAccount("carol", "carol-pw"));
+    QVERIFY(addAccount("Sentinel", "bot-pw"));
+    QVERIFY(addAccount("erin", "erin-pw"));
+    QVERIFY(addAccount("frank", "frank-pw"));
     gateway_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     gateway_.start(QStringLiteral(GATEWAY_PROGRAM),
                    {"--accounts", gatewayDir_.filePath("accounts.txt"), "--channel", "Lobby"});
@@ -103,28 +127,64 @@ void tst_EndToEnd::listedUserDrivesTheBot()
     QTRY_COMPARE(f.bot->ChannelUsers->Count(), 3);
 
     demo.say("!say hello");
-    QVERIFY(demo.waitFor("1005 TALK VantarisBot 0002 \"hello\""));
+    QVERIFY(demo.waitFor("1005 TALK VantarisBot 0002 \"hello\"", PacedMs));
 
     demo.say("!add bob");
-    QVERIFY(demo.waitFor("\"Added bob to the database.\""));
+    QVERIFY(demo.waitFor("\"Added bob to the database.\"", PacedMs));
     QTRY_COMPARE(f.readFile("Users.txt"), QByteArray("demo\r\nbob\r\n"));
     demo.say("!remove bob");
-    QVERIFY(demo.waitFor("\"User bob has been deleted.\""));
+    QVERIFY(demo.waitFor("\"User bob has been deleted.\"", PacedMs));
     QCOMPARE(f.readFile("Users.txt"), QByteArray("demo\r\n"));
 
     carol.say("!say I am not listed");
     demo.say("!kick carol");
-    QVERIFY(demo.waitFor("carol was kicked out of the channel by VantarisBot"));
+    QVERIFY(demo.waitFor("carol was kicked out of the channel by VantarisBot", PacedMs));
     QVERIFY(!demo.received().contains("1005 TALK VantarisBot 0002 \"I am not listed\""));
 
     demo.say("!join Back Room");
-    QVERIFY(demo.waitFor("1003 LEAVE VantarisBot"));
+    QVERIFY(demo.waitFor("1003 LEAVE VantarisBot", PacedMs));
     QTRY_VERIFY(f.bot->txtChannel->Text().contains("Joined Channel: Back Room"));
     QCOMPARE(f.bot->windowTitle(), QStringLiteral(".: - VaNTaRiS`CHaT - VantarisBot - :."));
 
     demo.say("/join back room");
     QVERIFY(demo.waitFor("1007 CHANNEL \"Back Room\""));
     demo.say("!quit");
+    QTRY_COMPARE(f.endProgramCalls, 1);
+}
+
+// Two listed users give commands in a burst right after the anti-idle emote,
+// which alone spends the whole quota: every answer still arrives, the gateway
+// refuses nothing and keeps the bot; and a "say" right before a quit is heard.
+void tst_EndToEnd::answersKeepToTheServersQuota()
+{
+    BotFixture f;
+    f.writeConfig("Sentinel", "bot-pw", "127.0.0.1", "Pace Room", "!");
+    f.writeFile("Users.txt", "erin\r\nfrank\r\n");
+    f.bot->mnuConnect_Click();
+    QTRY_COMPARE(f.bot->strName, QStringLiteral("Sentinel"));
+    ChatUser erin, frank;
+    QVERIFY(erin.logOn("erin", "erin-pw"));
+    QVERIFY(frank.logOn("frank", "frank-pw"));
+    erin.say("/join Pace Room");
+    frank.say("/join Pace Room");
+    QTRY_COMPARE(f.bot->ChannelUsers->Count(), 3);
+
+    Battlenet::intIdle = 119;
+    f.bot->AntiIdle_Timer();
+    for (const QByteArray n : {"1", "2", "3"}) {
+        erin.say("!say e" + n);
+        frank.say("!say f" + n);
+    }
+    for (const QByteArray answer : {"e1", "f1", "e2", "f2", "e3", "f3"})
+        QVERIFY(frank.waitFor("1005 TALK Sentinel 0002 \"" + answer + "\"", PacedMs));
+    const QString log = f.bot->txtChannel->Text();
+    QVERIFY2(!log.contains("quota"), qPrintable(log));
+    QCOMPARE(log.count("Connected To Battle.net"), 1);
+    QCOMPARE(f.bot->Winsock->State(), int(SocketControl::sckConnected));
+
+    erin.say("!say bye");
+    erin.say("!quit");
+    QVERIFY(frank.waitFor("1005 TALK Sentinel 0002 \"bye\"", PacedMs));
     QTRY_COMPARE(f.endProgramCalls, 1);
 }
 

@@ -23,9 +23,11 @@ const QByteArray PasswordPrompt = "Password: ";
 } // namespace
 
 ClientSession::ClientSession(QTcpSocket *socket, int id, const Accounts &accounts, ChatRoom &room,
-                             ChatCommands &commands, QObject *parent)
-    : QObject(parent), m_socket(socket), m_id(id), m_accounts(accounts), m_room(room), m_commands(commands)
+                             ChatCommands &commands, bool floodRule, QObject *parent)
+    : QObject(parent), m_socket(socket), m_id(id), m_accounts(accounts), m_room(room), m_commands(commands),
+      m_floodRuleOn(floodRule)
 {
+    m_clock.start();
     socket->setParent(this);
     log(QStringLiteral("connect from %1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort()));
     connect(socket, &QTcpSocket::readyRead, this, &ClientSession::onReadyRead);
@@ -115,7 +117,7 @@ void ClientSession::handleLine(const LineFramer::Line &line)
 // Control characters could drive other people's terminals; they are refused.
 void ClientSession::handleChat(const QByteArray &line)
 {
-    if (line.isEmpty())
+    if (line.isEmpty() || !withinQuota(line))
         return;
     const bool control = std::any_of(line.cbegin(), line.cend(), [](char c) {
         return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f;
@@ -124,6 +126,24 @@ void ClientSession::handleChat(const QByteArray &line)
         send(GatewayLines::error(QStringLiteral("Control characters are not allowed.")));
     else if (!m_commands.handle(this, QString::fromUtf8(line)))
         close("quit");
+}
+
+// Only chat counts: the logon lines come before it.
+bool ClientSession::withinQuota(const QByteArray &line)
+{
+    if (!m_floodRuleOn)
+        return true;
+    switch (m_flood.take(line, m_clock.elapsed())) {
+    case FloodRule::Verdict::Pass:
+        return true;
+    case FloodRule::Verdict::Refuse:
+        send(GatewayLines::error(QStringLiteral("Your message quota has been exceeded!")));
+        return false;
+    case FloodRule::Verdict::Disconnect:
+        close("flooding");
+        return false;
+    }
+    return false;
 }
 
 void ClientSession::handleUsername(const QByteArray &line)

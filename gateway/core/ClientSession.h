@@ -1,8 +1,10 @@
 #pragma once
 
 #include "ChatRoom.h"
+#include "FloodRule.h"
 #include "LineFramer.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -19,7 +21,7 @@ public:
     static constexpr qint64 MaxPendingOutput = 1 << 20;
 
     ClientSession(QTcpSocket *socket, int id, const Accounts &accounts, ChatRoom &room,
-                  ChatCommands &commands, QObject *parent = nullptr);
+                  ChatCommands &commands, bool floodRule, QObject *parent = nullptr);
     ~ClientSession() override;
 
     void send(const QByteArray &line) override;
@@ -35,6 +37,7 @@ private:
     QByteArrayView takeHello(QByteArrayView data);
     void handleLine(const LineFramer::Line &line);
     void handleChat(const QByteArray &line);
+    bool withinQuota(const QByteArray &line);
     void handleUsername(const QByteArray &line);
     void handlePassword(const QByteArray &line);
     void close(const char *why);
@@ -46,6 +49,9 @@ private:
     ChatRoom &m_room;
     ChatCommands &m_commands;
     LineFramer m_framer;
+    bool m_floodRuleOn;
+    FloodRule m_flood;
+    QElapsedTimer m_clock;
     State m_state = State::Hello;
     QString m_account; // as typed, until the password is checked
     QString m_name;    // once logged on

@@ -15,6 +15,7 @@ struct GatewayConfig {
     QString accountsFile;
     QString defaultChannel = QStringLiteral("Chat");
     QStringList admins;
+    bool floodRule = true; // the message quota of real servers
 };
 
 // Accepts clients and gives each a session; all of them share one room.

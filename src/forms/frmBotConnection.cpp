@@ -3,6 +3,7 @@
 #include "modules/Battlenet.h"
 #include "modules/Battlenet2.h"
 #include "modules/ReconnectPacing.h"
+#include "modules/SendQueue.h"
 #include "platform/Colors.h"
 #include "platform/SocketControl.h"
 #include "platform/System.h"
@@ -100,7 +101,9 @@ void frmBot::Winsock_Connect()
     Winsock->SendData(QString(QChar(0x03)) + QChar(0x04) + Battlenet::strUser + CrLf
                       + Battlenet::strPass + CrLf);
     Battlenet2::WriteChat(QStringLiteral("Connected To Battle.net") + CrLf, platform::Green);
-    Winsock->SendData(QStringLiteral("/join ") + Battlenet::strHome + CrLf);
+    const QString join = QStringLiteral("/join ") + Battlenet::strHome;
+    Winsock->SendData(join + CrLf);
+    SendQueue::NewConnection(join);
 }
 
 void frmBot::Winsock_DataArrival(qint32)

@@ -12,7 +12,8 @@ void WriteChat(const QString &text1, quint32 color1, const QString &text2 = QStr
 qint16 IconForUser(const QString &product, const QString &flags);
 qint16 IconForFlags(const QString &flags);
 
-// The one path for lines sent after logon: CR LF added, echoed unless a command.
+// The one path for lines sent after logon: CR LF added, echoed unless a
+// command, both when the send queue lets the line go.
 void SendLine(const QString &line);
 
 QString ReadSetting(const QString &section, const QString &key);

@@ -2,6 +2,7 @@
 
 #include "modules/Battlenet2.h"
 #include "modules/ReconnectPacing.h"
+#include "modules/SendQueue.h"
 #include "platform/Colors.h"
 #include "platform/SettingsFile.h"
 #include "platform/SocketControl.h"
@@ -34,6 +35,7 @@ void BnetConnect(SocketControl &socket)
     strServer = Battlenet2::ReadSetting(Section, QStringLiteral("Server"));
     strHome = Battlenet2::ReadSetting(Section, QStringLiteral("Home"));
     strTrigger = Battlenet2::ReadSetting(Section, QStringLiteral("Trigger"));
+    SendQueue::ReadOptions();
 
     if (socket.State() != SocketControl::sckClosed)
         socket.Close();

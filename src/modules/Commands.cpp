@@ -2,6 +2,7 @@
 
 #include "modules/Battlenet.h"
 #include "modules/Battlenet2.h"
+#include "modules/SendQueue.h"
 #include "platform/BotWindow.h"
 #include "platform/System.h"
 
@@ -49,6 +50,16 @@ void Rejoin(const QString &channel)
     SendLine(QStringLiteral("/join ") + channel);
 }
 
+// A "say bye" just before must still reach the server: lines queued or
+// written get this long to leave before the program ends.
+constexpr qint64 QuitPatienceMs = 10000;
+
+void Quit()
+{
+    SendQueue::Drain(QuitPatienceMs);
+    platform::EndProgram();
+}
+
 void Reconnect()
 {
     SocketControl &socket = *platform::MainWindow().Winsock;
@@ -69,7 +80,7 @@ const Command commands[] = {
     {u"say ", false, [](const QString &arg, const QString &) { SendLine(arg); }},
     {u"ban ", false, [](const QString &arg, const QString &) { SendLine(QStringLiteral("/ban ") + arg); }},
     {u"kick ", false, [](const QString &arg, const QString &) { SendLine(QStringLiteral("/kick ") + arg); }},
-    {u"quit", true, [](const QString &, const QString &) { platform::EndProgram(); }},
+    {u"quit", true, [](const QString &, const QString &) { Quit(); }},
     {u"rejoin", true, [](const QString &, const QString &channel) { Rejoin(channel); }},
     {u"recon", true, [](const QString &, const QString &) { Reconnect(); }},
     {u"add ", false, [](const QString &arg, const QString &) { AddUser(arg); }},

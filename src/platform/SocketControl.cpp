@@ -89,6 +89,17 @@ void SocketControl::SendData(const QString &data)
     socket_->write(encoder_.encode(data));
 }
 
+void SocketControl::Flush()
+{
+    if (socket_)
+        socket_->flush();
+}
+
+qint64 SocketControl::BytesToWrite() const
+{
+    return socket_ ? socket_->bytesToWrite() : 0;
+}
+
 QString SocketControl::GetData()
 {
     if (!socket_)

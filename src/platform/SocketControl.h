@@ -41,6 +41,10 @@ public:
     void BackdateAttempt(qint64 ms);
 
     void SendData(const QString &data);
+    // Hands what SendData queued to the system now, without waiting.
+    void Flush();
+    // Bytes queued by SendData that the system has not taken yet.
+    qint64 BytesToWrite() const;
     // Everything received and not yet taken, as text.
     QString GetData();
 

@@ -3,6 +3,7 @@
 #include "modules/Battlenet.h"
 #include "modules/ChatSinks.h"
 #include "modules/ReconnectPacing.h"
+#include "modules/SendQueue.h"
 #include "modules/modCommands.h"
 #include "platform/System.h"
 
@@ -23,6 +24,7 @@ void ResetModuleState()
     Battlenet::ResetReceive();
     ChatSinks::RemoveAll();
     Battlenet::StartAttemptsAfresh();
+    SendQueue::Reset();
 }
 
 QStringList UserListEntries(const BotWindow &window)

@@ -58,7 +58,7 @@ QList<QByteArray> TestClient::sync()
     return seen;
 }
 
-GatewayHarness::GatewayHarness()
+GatewayHarness::GatewayHarness(bool floodRule)
 {
     const Accounts accounts(accountsFile());
     QString error;
@@ -68,6 +68,7 @@ GatewayHarness::GatewayHarness()
     config.port = 0;
     config.accountsFile = accountsFile();
     config.admins = QStringList{QStringLiteral("Root")};
+    config.floodRule = floodRule;
     m_server = std::make_unique<GatewayServer>(config);
     m_listening = m_server->listen();
 }

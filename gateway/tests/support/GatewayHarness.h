@@ -50,10 +50,11 @@ private:
 
 // A gateway on 127.0.0.1 with a free port and a few accounts: alice, bob,
 // carol, dave (password: the name reversed) and root, the administrator.
+// Clients talk as fast as they like unless the flood rule is asked for.
 class GatewayHarness
 {
 public:
-    GatewayHarness();
+    explicit GatewayHarness(bool floodRule = false);
 
     bool isListening() const { return m_listening; }
     quint16 port() const { return m_server->port(); }

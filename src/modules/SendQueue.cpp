@@ -1,0 +1,175 @@
+#include "modules/SendQueue.h"
+
+#include "modules/Battlenet2.h"
+#include "modules/SendBudget.h"
+#include "platform/BotWindow.h"
+#include "platform/Colors.h"
+#include "platform/SocketControl.h"
+#include "platform/System.h"
+
+#include <QEventLoop>
+#include <QPointer>
+#include <QQueue>
+#include <QTimer>
+
+#include <climits>
+
+namespace SendQueue {
+
+namespace {
+
+const QString Section = QStringLiteral("Options");
+const QString CrLf = QStringLiteral("\r\n");
+
+struct Queue
+{
+    Options options;
+    SendBudget budget{Options().units, Options().windowMs};
+    QQueue<QString> pending;
+    QPointer<QTimer> timer; // lives with the socket it serves
+};
+
+Queue &queue()
+{
+    static Queue q;
+    return q;
+}
+
+SocketControl &socket()
+{
+    return *platform::MainWindow().Winsock;
+}
+
+void SendWhatTheBudgetAllows();
+
+QTimer &Timer()
+{
+    Queue &q = queue();
+    if (!q.timer) {
+        q.timer = new QTimer(&socket());
+        q.timer->setSingleShot(true);
+        q.timer->setTimerType(Qt::PreciseTimer);
+        QObject::connect(q.timer, &QTimer::timeout, q.timer, [] { SendWhatTheBudgetAllows(); });
+    }
+    return *q.timer;
+}
+
+void WriteOut(const QString &line)
+{
+    SocketControl &s = socket();
+    s.SendData(line + CrLf);
+    // The server counts from when the line reaches it, not from when it was
+    // handed to the socket's buffer.
+    s.Flush();
+    queue().budget.Spend(LineCost(line), platform::TickCount());
+    // Server commands are not chat: they stay out of the log.
+    if (line.startsWith(QLatin1Char('/')))
+        return;
+    BotWindow &window = platform::MainWindow();
+    Battlenet2::WriteChat(QLatin1Char('<') + window.strName + QLatin1Char('>'), platform::Cyan,
+                          QLatin1Char(' ') + line + CrLf, platform::White);
+}
+
+void SendWhatTheBudgetAllows()
+{
+    Queue &q = queue();
+    if (socket().State() != SocketControl::sckConnected) {
+        q.pending.clear(); // meant for a connection that is gone
+        return;
+    }
+    while (!q.pending.isEmpty()) {
+        const qint64 wait = q.budget.WaitFor(LineCost(q.pending.head()), platform::TickCount());
+        if (wait > 0) {
+            Timer().start(std::chrono::milliseconds(wait));
+            return;
+        }
+        WriteOut(q.pending.dequeue());
+    }
+}
+
+// Once the connection is gone nothing more can leave: nothing to wait for.
+bool Settled()
+{
+    if (socket().State() != SocketControl::sckConnected)
+        return true;
+    return queue().pending.isEmpty() && socket().BytesToWrite() == 0;
+}
+
+// Missing, empty or not a number at least `least`: the default.
+qint64 ReadNumber(const QString &key, qint64 least, qint64 fallback)
+{
+    bool ok = false;
+    const qint64 value = Battlenet2::ReadSetting(Section, key).trimmed().toLongLong(&ok);
+    return ok && value >= least ? value : fallback;
+}
+
+} // namespace
+
+void ReadOptions()
+{
+    const Options defaults;
+    Options options;
+    options.units = int(qMin<qint64>(ReadNumber(QStringLiteral("PaceUnits"), 0, defaults.units), INT_MAX));
+    options.windowMs = ReadNumber(QStringLiteral("PaceWindow"), 1, defaults.windowMs);
+    Queue &q = queue();
+    q.options = options;
+    q.budget = SendBudget(options.units, options.windowMs);
+}
+
+Options CurrentOptions()
+{
+    return queue().options;
+}
+
+void Send(const QString &line)
+{
+    Queue &q = queue();
+    q.pending.enqueue(line);
+    // While the timer runs, lines ahead of this one are still waiting.
+    if (!Timer().isActive())
+        SendWhatTheBudgetAllows();
+}
+
+void NewConnection(const QString &join)
+{
+    Queue &q = queue();
+    q.pending.clear();
+    if (q.timer)
+        q.timer->stop();
+    q.budget.Forget();
+    q.budget.Spend(LineCost(join), platform::TickCount());
+}
+
+int Pending()
+{
+    return int(queue().pending.size());
+}
+
+// Polls rather than tracking every way a line can leave or be dropped; a
+// quit is the only caller and it waits for seconds at most.
+void Drain(qint64 ms)
+{
+    const qint64 end = platform::TickCount() + ms;
+    if (Settled())
+        return;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (Settled() || platform::TickCount() >= end)
+            loop.quit();
+    });
+    poll.start(std::chrono::milliseconds(10));
+    loop.exec();
+}
+
+void Reset()
+{
+    Queue &q = queue();
+    q.pending.clear();
+    if (q.timer)
+        q.timer->stop();
+    q.options = Options();
+    q.budget = SendBudget(q.options.units, q.options.windowMs);
+}
+
+} // namespace SendQueue

@@ -1,0 +1,33 @@
+#pragma once
+// Lines wait here until the server's flood rule lets them go: they leave in
+// order, at once while the budget allows, otherwise as soon as it does. A
+// line is written to the socket and echoed into the log when it leaves.
+#include <QString>
+
+namespace SendQueue {
+
+struct Options
+{
+    int units = 4;             // units in any window; 0: no pacing
+    qint64 windowMs = 5500;    // the server's 5 s and some slack for the way there
+};
+
+// [Options] PaceUnits and PaceWindow of Config.ini; missing or unusable: default.
+void ReadOptions();
+Options CurrentOptions();
+
+// Takes a line for the connection that is up now.
+void Send(const QString &line);
+// A new connection: the old one's lines and spending are forgotten, and the
+// join, which went straight to the socket, is counted.
+void NewConnection(const QString &join);
+int Pending();
+
+// Runs events until every line queued or written has left the socket, the
+// connection is gone, or ms have passed.
+void Drain(qint64 ms);
+
+// Back to the start: nothing queued, default options.
+void Reset();
+
+} // namespace SendQueue
