@@ -1,4 +1,5 @@
 #include "forms/frmBot.h"
+#include "platform/DataFolder.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -6,6 +7,8 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("VantarisChat"));
+    platform::ChooseProgramDir();
     frmBot window;
     window.show();
     // --connect: choose Connections > Connect as soon as the window is up,
