@@ -187,10 +187,11 @@ void tst_Install::readOnlyCopyKeepsFilesInDataFolder()
     QString runner = program;
     QStringList arguments;
     if (geteuid() == 0) {
-        if (QProcess::execute("unshare", {"-m", "true"}) != 0)
-            QSKIP("running as root without mount namespaces: no way to make a folder read-only");
+        const QString readOnly = "mount -o bind,ro \"$0\" \"$0\"";
+        if (QProcess::execute("unshare", {"-m", "sh", "-c", readOnly, dir}) != 0)
+            QSKIP("running as root without private mounts: no way to make a folder read-only");
         runner = "unshare";
-        arguments = {"-m", "sh", "-c", "mount -o bind,ro \"$0\" \"$0\" && exec \"$0/VantarisChat\"", dir};
+        arguments = {"-m", "sh", "-c", readOnly + " && exec \"$0/VantarisChat\"", dir};
     } else {
         QVERIFY(QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner));
     }
