@@ -1,6 +1,7 @@
 #include "forms/TerminalMode.h"
 #include "forms/frmBot.h"
 #include "modules/LogFiles.h"
+#include "platform/DataFolder.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -39,6 +40,8 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("VantarisChat"));
+    platform::ChooseProgramDir();
     frmBot window;
     window.show();
     LogFiles::StartLogFiles();

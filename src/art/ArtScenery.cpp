@@ -66,12 +66,15 @@ QPixmap ListBackground()
     return picture;
 }
 
-QIcon WindowIcon()
+// Drawn on an 80 x 80 grid and scaled, so every size is drawn afresh
+// rather than blown up from a small bitmap.
+QPixmap WindowIconAt(int pixels)
 {
     const int size = 80;
-    QPixmap pixmap(size, size);
+    QPixmap pixmap(pixels, pixels);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(pixels / double(size), pixels / double(size));
     QLinearGradient back(0, 0, 0, size);
     back.setColorAt(0, QColor(0x48, 0x1c, 0x88));
     back.setColorAt(1, QColor(0x10, 0x04, 0x24));
@@ -96,7 +99,12 @@ QIcon WindowIcon()
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x4a, 0x16, 0x9c));
     p.drawPolygon(v);
-    return QIcon(pixmap);
+    return pixmap;
+}
+
+QIcon WindowIcon()
+{
+    return QIcon(WindowIconAt(80));
 }
 
 } // namespace Art

@@ -16,7 +16,8 @@ qint64 TickCount();
 void EndProgram();
 void SetEndProgramHandler(std::function<void()> handler);
 
-// The directory that holds the program; the data files live there.
+// The directory of the data files: the program's own, unless pointed
+// elsewhere (at start by ChooseProgramDir, in tests at a temporary one).
 QString ProgramDir();
 QString ProgramFile(const QString &name);
 void SetProgramDir(const QString &dir); // empty restores the executable's directory

@@ -1,0 +1,69 @@
+#include "platform/DataFolder.h"
+
+#include "platform/System.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace platform {
+
+namespace {
+
+constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Tried for real: permission bits do not tell the whole story (read-only
+// mounts, access lists).
+bool CanCreateFileIn(const QString &dir)
+{
+    QTemporaryFile probe(QDir(dir).filePath(QStringLiteral(".write-test-XXXXXX")));
+    return probe.open();
+}
+
+// An installed program has its desktop entry in ../share/applications. This
+// also holds for root, who may write to bin/ but must not litter it.
+bool IsInstalledCopy(const QString &programDir)
+{
+    const QString entry = QStringLiteral("../share/applications/" BOT_APP_ID ".desktop");
+    return QFileInfo::exists(QDir(programDir).filePath(entry));
+}
+
+// The folder holds a password once filled in: only its owner may look in.
+bool MakePrivateFolder(const QString &dir)
+{
+    if (QFileInfo(dir).isDir())
+        return true;
+    const QDir parent = QFileInfo(dir).dir();
+    return parent.mkpath(QStringLiteral(".")) && parent.mkdir(QFileInfo(dir).fileName(), OwnerOnly | QFileDevice::ExeOwner);
+}
+
+// Written only where none is: never over the operator's settings.
+void WriteStarterSettings(const QString &dir)
+{
+    QFile file(QDir(dir).filePath(QStringLiteral("Config.ini")));
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, OwnerOnly))
+        file.write("[Login]\r\nUser=\r\nPass=\r\nServer=\r\nHome=\r\nTrigger=\r\n");
+}
+
+} // namespace
+
+QString DataDirFor(const QString &programDir)
+{
+    if (!IsInstalledCopy(programDir) && CanCreateFileIn(programDir))
+        return programDir;
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (data.isEmpty() || !MakePrivateFolder(data))
+        return programDir;
+    WriteStarterSettings(data);
+    return data;
+}
+
+void ChooseProgramDir()
+{
+    SetProgramDir(DataDirFor(QCoreApplication::applicationDirPath()));
+}
+
+} // namespace platform
