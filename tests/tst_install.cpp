@@ -158,6 +158,7 @@ void tst_Install::installedCopyKeepsFilesInDataFolder()
     QVERIFY(bot.start(prefixPath("bin/VantarisChat"), {"--connect"}));
     QVERIFY(LogOnAndAddCarol(gateway, "installed1"));
     QTRY_COMPARE(ReadAll(bot.dataDir() + "/Users.txt"), QByteArray("demo\r\ncarol\r\n"));
+    QVERIFY(QFileInfo(bot.dataDir() + "/logs").isDir());
     QCOMPARE(Listing(prefixPath("bin")), before);
 }
 
@@ -173,7 +174,8 @@ void tst_Install::portableCopyKeepsFilesBesideItself()
     QVERIFY(bot.start(program, {"--connect"}));
     QVERIFY(LogOnAndAddCarol(gateway, "portable1"));
     QTRY_COMPARE(ReadAll(dir + "/Users.txt"), QByteArray("demo\r\ncarol\r\n"));
-    QCOMPARE(Listing(dir), QStringList({"Config.ini", "Users.txt", "VantarisChat"}));
+    // The chat log files sit beside it too.
+    QCOMPARE(Listing(dir), QStringList({"Config.ini", "logs", "Users.txt", "VantarisChat"}));
     QVERIFY(!QFile::exists(bot.dataDir()));
 }
 
