@@ -1,6 +1,7 @@
 #include "modules/Battlenet.h"
 
 #include "modules/Battlenet2.h"
+#include "modules/ScrollBack.h"
 #include "platform/Colors.h"
 #include "platform/SettingsFile.h"
 #include "platform/SocketControl.h"
@@ -33,6 +34,7 @@ void BnetConnect(SocketControl &socket)
     strServer = Battlenet2::ReadSetting(Section, QStringLiteral("Server"));
     strHome = Battlenet2::ReadSetting(Section, QStringLiteral("Home"));
     strTrigger = Battlenet2::ReadSetting(Section, QStringLiteral("Trigger"));
+    Battlenet2::ApplyScrollBack();
 
     if (socket.State() != SocketControl::sckClosed)
         socket.Close();
