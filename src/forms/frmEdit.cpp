@@ -105,7 +105,8 @@ void frmEdit::LoadFileIntoEditor(const QString &name)
     if (file.isOpen())
         bytes = file.readAll();
     else if (unreadable_)
-        warn(QStringLiteral("%1 could not be read: %2").arg(name, plain ? file.errorString() : QStringLiteral("not a plain file")));
+        warn(QStringLiteral("%1 could not be read: %2")
+                 .arg(name, plain ? file.errorString() : QStringLiteral("not a plain file")));
 
     crlf_ = bytes.isEmpty() || bytes.contains("\r\n");
     QString text = decodeText(bytes, &latin1_);
