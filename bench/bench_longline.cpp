@@ -79,13 +79,14 @@ QByteArray Repeated(const QByteArray &piece, qsizetype size)
     return text;
 }
 
-// One of the last lines of the log begins with start.
+// One of the last lines of the log begins with start, and the view has laid
+// it out: the line has reached the screen.
 bool LogEndsWithLineOf(const frmBot &bot, const QString &start)
 {
     QTextBlock block = bot.txtChannelBox->document()->lastBlock();
     for (int i = 0; i < 3 && block.isValid(); ++i, block = block.previous()) {
         if (block.text().startsWith(start))
-            return true;
+            return block.layout()->lineCount() > 0;
     }
     return false;
 }
