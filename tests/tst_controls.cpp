@@ -212,6 +212,16 @@ void tst_Controls::listFullRefusesEntries()
     list.Remove(1);
     list.Add(1, "room again", 1);
     QCOMPARE(list.Item(1).Text(), QStringLiteral("room again"));
+
+    // Few entries, but huge names.
+    list.Clear();
+    const QString half(ListViewControl::MaxTotalText / 2, u'h');
+    list.Add(1, half, 1);
+    list.Add(2, half, 1);
+    QVERIFY_THROWS_EXCEPTION(ListViewError, list.Add(3, "x", 1));
+    list.Remove(1);
+    list.Add(2, "x", 1);
+    QCOMPARE(list.Count(), 2);
 }
 
 void tst_Controls::listLongNamesShownCut()

@@ -102,8 +102,9 @@ ListItem ListViewControl::Add(int index, const QString &text, int smallIcon)
 {
     if (index < 1 || index > Count() + 1)
         throw ListViewError("Index out of bounds");
-    if (Count() >= MaxCount)
+    if (Count() >= MaxCount || totalText_ + text.size() > MaxTotalText)
         throw ListViewError("The list is full");
+    totalText_ += text.size();
     auto *item = new QTreeWidgetItem(QStringList{platform::ShownName(text)});
     item->setData(0, TextRole, text);
     item->setData(0, SerialRole, ++lastSerial_);
@@ -123,7 +124,7 @@ ListItem ListViewControl::Item(int index) const
 
 void ListViewControl::Remove(int index)
 {
-    checkedItem(index);
+    totalText_ -= fullText(checkedItem(index)).size();
     changed();
     delete tree_->takeTopLevelItem(index - 1);
 }
@@ -132,6 +133,7 @@ void ListViewControl::Clear()
 {
     changed();
     tree_->clear();
+    totalText_ = 0;
 }
 
 ListItem ListViewControl::FindItem(const QString &text) const

@@ -60,16 +60,18 @@ private:
 class ListViewControl
 {
 public:
-    // A channel holds a few dozen users; a server that only ever adds must
-    // not grow the list without end. Add fails beyond this.
+    // A channel holds a few dozen users with short names; a server that only
+    // ever adds, or sends huge names, must not grow the list without end.
+    // Add fails beyond either bound.
     static constexpr int MaxCount = 10000;
+    static constexpr qsizetype MaxTotalText = qsizetype(1) << 20; // characters of all entries
 
     explicit ListViewControl(QTreeWidget *tree);
     ~ListViewControl();
 
     int Count() const;
     // Inserts at position 1..Count+1; later entries move down one place.
-    // The list full (MaxCount entries) fails like a bad position.
+    // The list full fails like a bad position.
     ListItem Add(int index, const QString &text, int smallIcon);
     ListItem Item(int index) const;
     void Remove(int index);
@@ -92,4 +94,5 @@ private:
     const ImageList *icons_ = nullptr;
     std::unique_ptr<QTimer> frame_;
     quint64 lastSerial_ = 0;
+    qsizetype totalText_ = 0;
 };
