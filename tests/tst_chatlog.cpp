@@ -2,9 +2,11 @@
 #include "BotFixture.h"
 
 #include "modules/Battlenet2.h"
+#include "modules/ScrollBack.h"
 #include "platform/Colors.h"
 #include "platform/RichTextBox.h"
 
+#include <QAction>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextCursor>
@@ -22,7 +24,22 @@ private slots:
     void operatorSelectionIsLeftAlone();
     void textIsNeverHtml();
     void viewFollowsNewestTextOnlyAtTheEnd();
+    void longLineIsCutWithANote_data();
+    void longLineIsCutWithANote();
+    void keepsTheNewestLines();
+    void scrollBackSettingAtConnect_data();
+    void scrollBackSettingAtConnect();
 };
+
+namespace {
+const int Shown = RichTextBox::MaxShownLine;
+const RichTextBox::Segment CutNote{QStringLiteral(" [... cut at %1 characters]").arg(Shown), platform::Red};
+
+QString chars(int count, char c)
+{
+    return QString(count, QLatin1Char(c));
+}
+} // namespace
 
 void tst_ChatLog::writeChat_data()
 {
@@ -111,6 +128,89 @@ void tst_ChatLog::viewFollowsNewestTextOnlyAtTheEnd()
         Battlenet2::WriteChat(QStringLiteral("more %1\r\n").arg(i), platform::Green);
     QTest::qWait(20);
     QCOMPARE(bar->value(), 0);
+}
+
+void tst_ChatLog::longLineIsCutWithANote_data()
+{
+    using namespace platform;
+    QTest::addColumn<Segments>("writes"); // one WriteChat each
+    QTest::addColumn<Segments>("expected");
+
+    QTest::newRow("a line of exactly the limit is whole")
+        << Segments{{chars(Shown, 'x') + "\r\n", White}} << Segments{{chars(Shown, 'x') + "\r\n", White}};
+    QTest::newRow("one character more is cut")
+        << Segments{{chars(Shown + 1, 'x') + "\r\n", White}}
+        << Segments{{chars(Shown, 'x'), White}, CutNote, {"\r\n", White}};
+    QTest::newRow("the name counts toward the line")
+        << Segments{{"<al> ", Yellow}, {chars(Shown, 'y') + "\r\n", White}}
+        << Segments{{"<al> ", Yellow}, {chars(Shown - 5, 'y'), White}, CutNote, {"\r\n", White}};
+    QTest::newRow("one note for a line cut by several writes")
+        << Segments{{chars(Shown + 10, 'a'), Cyan}, {"bbb", White}, {"ccc\r\nnext\r\n", Grey}}
+        << Segments{{chars(Shown, 'a'), Cyan}, CutNote, {"\r\nnext\r\n", Grey}};
+    QTest::newRow("each line of one text on its own")
+        << Segments{{chars(Shown + 1, 'a') + "\r\nshort\r\n" + chars(Shown + 1, 'b') + "\n", Green}}
+        << Segments{{chars(Shown, 'a'), Green}, CutNote, {"\r\nshort\r\n" + chars(Shown, 'b'), Green}, CutNote,
+                    {"\r\n", Green}};
+}
+
+void tst_ChatLog::longLineIsCutWithANote()
+{
+    QFETCH(Segments, writes);
+    QFETCH(Segments, expected);
+    BotFixture f;
+    for (const auto &w : writes)
+        Battlenet2::WriteChat(w.text, w.color);
+    QCOMPARE(f.bot->txtChannel->Segments(), expected);
+}
+
+void tst_ChatLog::keepsTheNewestLines()
+{
+    using namespace platform;
+    BotFixture f;
+    RichTextBox &log = *f.bot->txtChannel;
+    QCOMPARE(log.MaxLines(), Battlenet2::DefaultScrollBack);
+    log.SetMaxLines(3);
+    for (int i = 1; i <= 10; ++i) {
+        Battlenet2::WriteChat(QStringLiteral("<u%1> ").arg(i), Yellow, QStringLiteral("line %1\r\n").arg(i), White);
+        QCoreApplication::processEvents(); // the oldest lines go as each batch ends
+    }
+    // Writing goes on at the very end, also with the line split over writes;
+    // the open line is not counted.
+    Battlenet2::WriteChat("<u11> ", Cyan);
+    QTRY_COMPARE(log.Text(), QStringLiteral("<u8> line 8\r\n<u9> line 9\r\n<u10> line 10\r\n<u11> "));
+    Battlenet2::WriteChat("line 11\r\n", Cyan);
+    QTRY_COMPARE(log.Segments(), (Segments{{"<u9> ", Yellow}, {"line 9\r\n", White}, {"<u10> ", Yellow},
+                                           {"line 10\r\n", White}, {"<u11> line 11\r\n", Cyan}}));
+    QCOMPARE(log.TextLength(), log.Text().size() - log.Text().count("\r\n")); // a line end counts one
+
+    // A lower limit drops the older lines at once.
+    log.SetMaxLines(1);
+    QCOMPARE(log.Text(), QStringLiteral("<u11> line 11\r\n"));
+}
+
+void tst_ChatLog::scrollBackSettingAtConnect_data()
+{
+    QTest::addColumn<QByteArray>("options");
+    QTest::addColumn<int>("lines");
+    const int standard = Battlenet2::DefaultScrollBack;
+    QTest::newRow("no [Options]") << QByteArray() << standard;
+    QTest::newRow("a number") << QByteArray("[Options]\r\nScrollBack=500\r\n") << 500;
+    QTest::newRow("blanks and any case") << QByteArray("[options]\r\nscrollback =  25 \r\n") << 25;
+    QTest::newRow("zero") << QByteArray("[Options]\r\nScrollBack=0\r\n") << standard;
+    QTest::newRow("not a number") << QByteArray("[Options]\r\nScrollBack=lots\r\n") << standard;
+    QTest::newRow("above the most") << QByteArray("[Options]\r\nScrollBack=99999999999\r\n")
+                                    << Battlenet2::MaxScrollBack;
+}
+
+void tst_ChatLog::scrollBackSettingAtConnect()
+{
+    QFETCH(QByteArray, options);
+    QFETCH(int, lines);
+    BotFixture f;
+    f.writeFile("Config.ini", "[Login]\r\nServer=127.0.0.1\r\n" + options);
+    QCOMPARE(f.bot->txtChannel->MaxLines(), Battlenet2::DefaultScrollBack); // nothing is read before Connect
+    f.bot->mnuConnect->trigger();
+    QCOMPARE(f.bot->txtChannel->MaxLines(), lines);
 }
 
 QTEST_MAIN(tst_ChatLog)

@@ -2,6 +2,7 @@
 #include "ScriptedGateway.h"
 
 #include "platform/ListViewControl.h"
+#include "platform/ShownName.h"
 #include "platform/SocketControl.h"
 
 #include <QSignalSpy>
@@ -21,6 +22,9 @@ private slots:
     void listPositionsFromOne();
     void listErrors();
     void listFindAndSelection();
+    void listHandleOfARemovedEntryFails();
+    void listFullRefusesEntries();
+    void listLongNamesShownCut();
 };
 
 namespace {
@@ -172,6 +176,69 @@ void tst_Controls::listFindAndSelection()
     QCOMPARE(tree.headerItem()->text(0), QStringLiteral("Lobby"));
     tree.setCurrentItem(tree.topLevelItem(2));
     QCOMPARE(list.SelectedItem().Index(), 3);
+}
+
+void tst_Controls::listHandleOfARemovedEntryFails()
+{
+    QTreeWidget tree;
+    ListViewControl list(&tree);
+    list.Add(1, "keep", 1);
+    // The entry made right after a removal may well take the removed one's
+    // memory; the old handle must not find it.
+    for (int round = 0; round < 20; ++round) {
+        list.Add(2, "old", 1);
+        const ListItem old = list.Item(2);
+        list.Remove(2);
+        list.Add(2, "new", 3);
+        QVERIFY_THROWS_EXCEPTION(ListViewError, old.Text());
+        QVERIFY_THROWS_EXCEPTION(ListViewError, old.Index());
+        list.Remove(2);
+    }
+    const ListItem kept = list.Item(1);
+    list.Clear();
+    list.Add(1, "after clear", 1);
+    QVERIFY_THROWS_EXCEPTION(ListViewError, kept.SmallIcon());
+}
+
+void tst_Controls::listFullRefusesEntries()
+{
+    QTreeWidget tree;
+    ListViewControl list(&tree);
+    for (int i = 1; i <= ListViewControl::MaxCount; ++i)
+        list.Add(i, QString::number(i), 1);
+    QVERIFY_THROWS_EXCEPTION(ListViewError, list.Add(1, "one too many", 1));
+    QCOMPARE(list.Count(), ListViewControl::MaxCount);
+    QCOMPARE(list.Item(1).Text(), QStringLiteral("1"));
+    list.Remove(1);
+    list.Add(1, "room again", 1);
+    QCOMPARE(list.Item(1).Text(), QStringLiteral("room again"));
+
+    // Few entries, but huge names.
+    list.Clear();
+    const QString half(ListViewControl::MaxTotalText / 2, u'h');
+    list.Add(1, half, 1);
+    list.Add(2, half, 1);
+    QVERIFY_THROWS_EXCEPTION(ListViewError, list.Add(3, "x", 1));
+    list.Remove(1);
+    list.Add(2, "x", 1);
+    QCOMPARE(list.Count(), 2);
+}
+
+void tst_Controls::listLongNamesShownCut()
+{
+    QTreeWidget tree;
+    ListViewControl list(&tree);
+    const QString name(100000, u'n');
+    const QString shown = QString(platform::MaxShownName, u'n') + QChar(0x2026);
+    list.Add(1, name, 1);
+    list.SetColumnHeader(name);
+    QCOMPARE(tree.topLevelItem(0)->text(0), shown);
+    QCOMPARE(tree.headerItem()->text(0), shown);
+    // The whole name is what the list answers with and searches by.
+    QCOMPARE(list.Item(1).Text(), name);
+    QCOMPARE(list.ColumnHeader(), name);
+    QCOMPARE(list.FindItem(name).Index(), 1);
+    QVERIFY(list.FindItem(shown).IsNothing());
 }
 
 QTEST_MAIN(tst_Controls)

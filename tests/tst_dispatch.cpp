@@ -261,8 +261,8 @@ void tst_Dispatch::resetDropsTheUnfinishedLine()
 
 void tst_Dispatch::overlongLineIsDispatchedAndDropped()
 {
-    // Lines are kept up to 1 MiB characters while they wait for their end.
-    const qsizetype limit = qsizetype(1) << 20;
+    // Lines are kept up to 64 Ki characters while they wait for their end.
+    const qsizetype limit = qsizetype(1) << 16;
     const QString failed = QStringLiteral("Login incorrect");
     const QString padding(limit - failed.size(), u'.');
     BotFixture f;
@@ -275,7 +275,7 @@ void tst_Dispatch::overlongLineIsDispatchedAndDropped()
 
     f.bot->txtChannel->SetText(QString());
     Battlenet::ReceiveData("1018 INFO \"a\"\r\n" + failed + padding + u'.');
-    const QString cut = QStringLiteral("The server sent over 1048576 characters without a line end; the line was cut.\r\n");
+    const QString cut = QStringLiteral("The server sent over 65536 characters without a line end; the line was cut.\r\n");
     QCOMPARE(f.bot->txtChannel->Text(), "a\r\nLogon Failed!\r\n" + cut);
     // What follows the cut is a line of its own.
     Battlenet::ReceiveData("Login incorrect\r\n1018 INFO \"b\"\r\n");

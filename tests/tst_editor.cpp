@@ -8,12 +8,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTextCursor>
+
+#include <sys/stat.h>
 
 class tst_Editor : public QObject
 {
@@ -30,6 +33,8 @@ private slots:
     void failedSaveKeepsWindowAndText_data();
     void failedSaveKeepsWindowAndText();
     void unreadableFileIsNotEmptiedBySave();
+    void pipeIsNotOpened_data();
+    void pipeIsNotOpened();
     void savedPermissions_data();
     void savedPermissions();
 };
@@ -307,6 +312,31 @@ void tst_Editor::unreadableFileIsNotEmptiedBySave()
     QVERIFY(!shownEditor(*f.bot));
     QVERIFY(QFile::setPermissions(f.path(Users), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     QCOMPARE(f.readFile(Users), QByteArray("alice\r\n"));
+}
+
+void tst_Editor::pipeIsNotOpened_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Config.ini") << Config;
+    QTest::newRow("Users.txt") << Users;
+}
+
+void tst_Editor::pipeIsNotOpened()
+{
+    QFETCH(QString, name);
+    BotFixture f;
+    // Nobody writes to the pipe: reading it would wait for ever.
+    QCOMPARE(::mkfifo(QFile::encodeName(f.path(name)).constData(), 0600), 0);
+
+    frmEdit *editor = open(f, name);
+    QVERIFY(editor);
+    QCOMPARE(editor->ShownText(), QString());
+    QMessageBox *warning = shownWarning(editor);
+    QVERIFY(warning);
+    QVERIFY(warning->text().contains("not a plain file"));
+    editor->Save->click();
+    QVERIFY(!shownEditor(*f.bot));
+    QVERIFY(!QFileInfo(f.path(name)).isFile());
 }
 
 void tst_Editor::savedPermissions_data()

@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QTest>
+#include <QWindow>
 
 using Segments = QList<RichTextBox::Segment>;
 Q_DECLARE_METATYPE(Segments)
@@ -19,6 +20,21 @@ namespace {
 void receive(const QString &lines)
 {
     Battlenet::ReceiveData(lines);
+}
+
+// The label as drawn, against a label of the same make that can only show
+// plain text.
+bool drawnAsPlainText(QLabel *label)
+{
+    QLabel plain;
+    plain.setTextFormat(Qt::PlainText);
+    plain.setText(label->text());
+    plain.setFixedSize(label->size());
+    plain.setFont(label->font());
+    plain.setPalette(label->palette());
+    plain.setAlignment(label->alignment());
+    plain.setAutoFillBackground(label->autoFillBackground());
+    return plain.grab().toImage() == label->grab().toImage();
 }
 
 } // namespace
@@ -38,6 +54,8 @@ private slots:
     void flagsUpdate();
     void channelStartsAFreshList();
     void captionShowsTheNameKnownAtChannel();
+    void serverTextIsNeverMarkup_data();
+    void serverTextIsNeverMarkup();
 };
 
 void tst_Events::logLines_data()
@@ -217,6 +235,54 @@ void tst_Events::captionShowsTheNameKnownAtChannel()
     receive("2010 NAME bot1#2\r\n");
     QCOMPARE(f.bot->windowTitle(), QStringLiteral(".: - VaNTaRiS`CHaT - bot1 - :."));
     QCOMPARE(f.bot->strName, QStringLiteral("bot1#2"));
+}
+
+void tst_Events::serverTextIsNeverMarkup_data()
+{
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<QStringList>("list");
+
+    QTest::newRow("channel name as a heading") << "1007 CHANNEL \"<h1>Lobby</h1>\""
+                                               << "Joined Channel: <h1>Lobby</h1>\r\n" << QStringList{};
+    QTest::newRow("channel name in red") << "1007 CHANNEL \"<font color=#ff0000>Lobby</font>\""
+                                         << "Joined Channel: <font color=#ff0000>Lobby</font>\r\n" << QStringList{};
+    QTest::newRow("user listed") << "1001 USER <b>bob</b> 0010 [CHAT]" << "" << QStringList{"<b>bob</b> 2 00ffff"};
+    QTest::newRow("user joining and leaving")
+        << "1002 JOIN <i>amy</i>&amp; 0000 [CHAT]\r\n1003 LEAVE <u>zed</u> 0000"
+        << "<i>amy</i>&amp; has joined the channel.\r\n<u>zed</u> has left the channel.\r\n"
+        << QStringList{"<i>amy</i>&amp; 2 ffffff"};
+    QTest::newRow("logged-on name in the caption")
+        << "2010 NAME <b>bot[*]</b>\r\n1007 CHANNEL \"Lobby\""
+        << "Logged on as: <b>bot[*]</b>\r\nJoined Channel: Lobby\r\n" << QStringList{};
+    QTest::newRow("whispers") << "1004 WHISPER <b>al</b> 0000 \"<a href=\"x\">go</a>\"\r\n1010 WHISPER al 0000 \"<hr>\""
+                              << "<From: <b>al</b>> <a href=\"x\">go</a>\r\n<To: al> <hr>\r\n" << QStringList{};
+    QTest::newRow("talk") << "1005 TALK <s>al</s> 0000 \"<img src=x> &lt;\""
+                          << "<<s>al</s>> <img src=x> &lt;\r\n" << QStringList{};
+    QTest::newRow("broadcast and error") << "1006 BROADCAST \"<h1>down</h1>\"\r\n1019 ERROR \"<b>no</b>\""
+                                         << "<h1>down</h1>\r\n<b>no</b>\r\n" << QStringList{};
+    QTest::newRow("information") << "1016 INFO \"<i>a</i>\"\r\n1018 INFO \"<br>b\"\r\n3000 INFO \"<p>c\""
+                                 << "<i>a</i>\r\n<br>b\r\n<p>c\r\n" << QStringList{};
+    QTest::newRow("emote") << "1023 EMOTE <b>al</b> 0000 \"<tt>waves</tt>\""
+                           << "<<b>al</b> <tt>waves</tt>>\r\n" << QStringList{};
+}
+
+void tst_Events::serverTextIsNeverMarkup()
+{
+    QFETCH(QString, lines);
+    QFETCH(QString, log);
+    QFETCH(QStringList, list);
+    BotFixture f;
+    f.bot->winId(); // a real window, so that the title as shown can be read
+    receive(lines + "\r\n");
+
+    QCOMPARE(f.bot->txtChannel->Text(), log);
+    QCOMPARE(UserListEntries(*f.bot), list);
+    QVERIFY(drawnAsPlainText(f.bot->ChannelName));
+    QCOMPARE(f.bot->ChannelName->text(), Battlenet::strChannel);
+    QCOMPARE(f.bot->windowHandle()->title(),
+             Battlenet::strChannel.isEmpty() ? f.bot->Caption()
+                                             : ".: - VaNTaRiS`CHaT - " + f.bot->strName + " - :.");
 }
 
 QTEST_MAIN(tst_Events)

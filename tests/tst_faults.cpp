@@ -98,7 +98,7 @@ void tst_Faults::lineWithoutEndIsCutAndSaidOnce()
     Session s;
     QVERIFY(s.logOn());
 
-    const Segments cut{{"The server sent over 1048576 characters without a line end; the line was cut.\r\n", Red}};
+    const Segments cut{{"The server sent over 65536 characters without a line end; the line was cut.\r\n", Red}};
     // However the 10 MB arrive, the one line is reported once; what follows
     // its end is a line as usual. (An end that came in the same read as the
     // whole line would spare it the cut, so the end waits for the report.)
@@ -242,7 +242,10 @@ void tst_Faults::floodOfLinesIsShownInOrder()
     s.talk();
     shown += "<alice> hello\r\n";
     QTRY_VERIFY_WITH_TIMEOUT(s.logEndsWith("hello\r\n"), 120000);
-    QCOMPARE(s.log(), shown);
+    // The log keeps the newest lines only.
+    const QStringList lines = shown.split("\r\n");
+    const int kept = s.w.txtChannel->MaxLines();
+    QCOMPARE(s.log(), lines.mid(lines.size() - 1 - kept).join("\r\n"));
     QCOMPARE(s.gateway.connections(), 1);
     VERIFY_BOT_KEPT(s);
 }

@@ -69,6 +69,7 @@ private slots:
     void typedLine_data();
     void typedLine();
     void enterInTheInputBoxSends();
+    void longPastedLineGoesOutWhole();
     void notConnectedKeepsTheText_data();
     void notConnectedKeepsTheText();
     void whoisOfTheClickedUser();
@@ -131,6 +132,17 @@ void tst_Sending::enterInTheInputBoxSends()
     QCOMPARE(f.w.txtSend->text(), QString());
 }
 
+void tst_Sending::longPastedLineGoesOutWhole()
+{
+    SendingFixture f;
+    QVERIFY(f.logOn());
+    const QString line(100000, u'w');
+    f.w.txtSend->setText(line);
+    QCOMPARE(f.w.txtSend->text(), line);
+    f.w.cmdSend->click();
+    QCOMPARE(f.sentSoFar(), line.toLatin1() + "\r\n");
+}
+
 void tst_Sending::notConnectedKeepsTheText_data()
 {
     QTest::addColumn<QString>("situation");
@@ -143,8 +155,8 @@ void tst_Sending::notConnectedKeepsTheText()
 {
     QFETCH(QString, situation);
     SendingFixture f;
+    f.writeConfig();
     if (situation == "connecting") {
-        f.writeConfig();
         f.w.mnuConnect->trigger(); // nobody listens; the attempt has not failed yet
         QVERIFY(f.w.Winsock->State() != 0);
     } else if (situation == "disconnected") {
@@ -159,7 +171,15 @@ void tst_Sending::notConnectedKeepsTheText()
     Battlenet2::SendLine("dropped");
     QCOMPARE(f.w.txtSend->text(), QStringLiteral("still here"));
     QCOMPARE(f.w.txtChannel->Text(), QString());
-    QCOMPARE(f.gateway.received(), QByteArray());
+
+    // Nothing was kept back to go out later either: connected at last, the
+    // bot sends only its logon before a marker.
+    if (situation != "disconnected")
+        QVERIFY(f.gateway.listen());
+    if (situation != "connecting")
+        f.w.mnuConnect->trigger(); // else the reconnect timer finds the gateway
+    QVERIFY(f.gateway.waitForReceived("/join Lobby\r\n"));
+    QCOMPARE(f.sentSoFar(), QByteArray("\x03\x04" "bot1\r\nsecret\r\n/join Lobby\r\n"));
 }
 
 void tst_Sending::whoisOfTheClickedUser()

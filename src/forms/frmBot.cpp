@@ -2,8 +2,10 @@
 
 #include "art/Art.h"
 #include "modules/Battlenet2.h"
+#include "modules/ScrollBack.h"
 #include "platform/Colors.h"
 #include "platform/RichTextBox.h"
+#include "platform/ShownName.h"
 #include "platform/SocketControl.h"
 #include "platform/System.h"
 
@@ -18,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
+#include <limits>
 
 namespace {
 const QString StartCaption = QStringLiteral(".: - VaNTaRiS`CHaT v1.00 - :.  .: - By QoRRiN - :.");
@@ -74,6 +77,8 @@ void frmBot::buildControls()
     label.setColor(QPalette::WindowText, systemColor(QPalette::HighlightedText));
     ChannelName->setPalette(label);
     ChannelName->setAlignment(Qt::AlignCenter);
+    // The channel's name comes from the server: never markup.
+    ChannelName->setTextFormat(Qt::PlainText);
     ChannelName->setFocusPolicy(Qt::NoFocus);
 
     txtChannelBox = new QPlainTextEdit(client);
@@ -89,6 +94,8 @@ void frmBot::buildControls()
 
     txtSend = new QLineEdit(client);
     txtSend->setGeometry(twips(120, 6960, 10095, 320));
+    // No limit of its own: the line goes out whole, however long.
+    txtSend->setMaxLength(std::numeric_limits<int>::max());
     txtSend->setStyleSheet(QStringLiteral("QLineEdit { background-color: #000000; color: #ffffff; border: 1px solid #3a2a55; }"));
 
     cmdSend = new QPushButton(QStringLiteral("Send"), client);
@@ -110,6 +117,8 @@ void frmBot::buildControls()
     Winsock = socket_.get();
     ChannelUsers = users_.get();
     txtChannel = log_.get();
+    // Config.ini may name another limit; it is read at Connect.
+    txtChannel->SetMaxLines(Battlenet2::DefaultScrollBack);
 
     txtSend->setFocus();
 }
@@ -181,24 +190,27 @@ void frmBot::connectEvents()
     connect(Winsock, &SocketControl::Error, this, &frmBot::Winsock_Error);
 }
 
+// A title takes "[*]" for the window's modified mark, and "[*][*]" for the
+// characters themselves; the caption holds names from the server.
 QString frmBot::Caption() const
 {
-    return windowTitle();
+    return windowTitle().replace(QStringLiteral("[*][*]"), QStringLiteral("[*]"));
 }
 
 void frmBot::SetCaption(const QString &caption)
 {
-    setWindowTitle(caption);
+    setWindowTitle(QString(caption).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
 }
 
 QString frmBot::ChannelNameCaption() const
 {
-    return ChannelName->text();
+    return channelName_;
 }
 
 void frmBot::SetChannelNameCaption(const QString &caption)
 {
-    ChannelName->setText(caption);
+    channelName_ = caption;
+    ChannelName->setText(platform::ShownName(caption));
 }
 
 void frmBot::Form_Load()

@@ -91,4 +91,5 @@ private:
     std::unique_ptr<SocketControl> socket_;
     std::unique_ptr<ListViewControl> users_;
     std::unique_ptr<RichTextBox> log_;
+    QString channelName_; // whole; the label may show it cut
 };

@@ -3,6 +3,7 @@
 #include "platform/System.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -95,12 +96,17 @@ void frmEdit::LoadFileIntoEditor(const QString &name)
 {
     QFile file(platform::ProgramFile(name));
     QByteArray bytes;
+    // Only a plain file is opened: reading a pipe of that name would block
+    // the window for good.
+    const QFileInfo info(file.fileName());
+    const bool plain = !info.exists() || info.isFile();
     // Read whole at once: nothing else can run while the box is filled.
-    unreadable_ = !file.open(QIODevice::ReadOnly) && file.exists();
+    unreadable_ = !plain || (!file.open(QIODevice::ReadOnly) && file.exists());
     if (file.isOpen())
         bytes = file.readAll();
     else if (unreadable_)
-        warn(QStringLiteral("%1 could not be read: %2").arg(name, file.errorString()));
+        warn(QStringLiteral("%1 could not be read: %2")
+                 .arg(name, plain ? file.errorString() : QStringLiteral("not a plain file")));
 
     crlf_ = bytes.isEmpty() || bytes.contains("\r\n");
     QString text = decodeText(bytes, &latin1_);

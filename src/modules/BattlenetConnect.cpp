@@ -3,6 +3,7 @@
 #include "modules/Battlenet2.h"
 #include "modules/ReconnectPacing.h"
 #include "modules/SendQueue.h"
+#include "modules/ScrollBack.h"
 #include "platform/Colors.h"
 #include "platform/SettingsFile.h"
 #include "platform/SocketControl.h"
@@ -36,6 +37,7 @@ void BnetConnect(SocketControl &socket)
     strHome = Battlenet2::ReadSetting(Section, QStringLiteral("Home"));
     strTrigger = Battlenet2::ReadSetting(Section, QStringLiteral("Trigger"));
     SendQueue::ReadOptions();
+    Battlenet2::ApplyScrollBack();
 
     if (socket.State() != SocketControl::sckClosed)
         socket.Close();

@@ -15,8 +15,9 @@ namespace {
 
 const QString LineEnd = QStringLiteral("\r\n");
 
-// A line that never ends must not hold memory without bound.
-constexpr qsizetype MaxUnfinishedLine = qsizetype(1) << 20;
+// A line that never ends must not hold memory without bound. Chat lines are a
+// few hundred characters; 64 Ki keeps every window that shows a field quick.
+constexpr qsizetype MaxUnfinishedLine = qsizetype(1) << 16;
 
 // The unfinished end of the data received so far, completed by later blocks.
 QString unfinished;

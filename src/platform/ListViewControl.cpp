@@ -1,6 +1,7 @@
 #include "platform/ListViewControl.h"
 
 #include "platform/Colors.h"
+#include "platform/ShownName.h"
 
 #include <QTimer>
 #include <QTreeWidget>
@@ -8,25 +9,38 @@
 namespace {
 constexpr int IconRole = Qt::UserRole + 1;
 constexpr int ForeRole = Qt::UserRole + 2;
+constexpr int SerialRole = Qt::UserRole + 3;
+constexpr int TextRole = Qt::UserRole + 4; // the whole text; the view shows it cut
+
+QString fullText(const QTreeWidgetItem *item)
+{
+    return item->data(0, TextRole).toString();
+}
 } // namespace
+
+ListItem::ListItem(const ListViewControl *list, QTreeWidgetItem *item, int row)
+    : list_(list), item_(item), serial_(item->data(0, SerialRole).toULongLong()), row_(row)
+{
+}
 
 QTreeWidgetItem *ListItem::checked() const
 {
     // The entry may have been removed since the handle was taken; looking it
-    // up by pointer never dereferences a removed entry. Where it stood last
-    // is tried first, so reading an entry costs no search of the list.
+    // up by pointer never dereferences a removed entry, and its number tells
+    // it from a new entry at the same address. Where it stood last is tried
+    // first, so reading an entry costs no search of the list.
     if (!item_ || !list_)
         throw ListViewError("Object variable not set");
     if (list_->tree_->topLevelItem(row_) != item_)
         row_ = list_->tree_->indexOfTopLevelItem(item_);
-    if (row_ < 0)
+    if (row_ < 0 || item_->data(0, SerialRole).toULongLong() != serial_)
         throw ListViewError("Object variable not set");
     return item_;
 }
 
 QString ListItem::Text() const
 {
-    return checked()->text(0);
+    return fullText(checked());
 }
 
 int ListItem::SmallIcon() const
@@ -88,7 +102,12 @@ ListItem ListViewControl::Add(int index, const QString &text, int smallIcon)
 {
     if (index < 1 || index > Count() + 1)
         throw ListViewError("Index out of bounds");
-    auto *item = new QTreeWidgetItem(QStringList{text});
+    if (Count() >= MaxCount || totalText_ + text.size() > MaxTotalText)
+        throw ListViewError("The list is full");
+    totalText_ += text.size();
+    auto *item = new QTreeWidgetItem(QStringList{platform::ShownName(text)});
+    item->setData(0, TextRole, text);
+    item->setData(0, SerialRole, ++lastSerial_);
     item->setData(0, IconRole, smallIcon);
     if (icons_)
         item->setIcon(0, QIcon(icons_->Image(smallIcon)));
@@ -105,7 +124,7 @@ ListItem ListViewControl::Item(int index) const
 
 void ListViewControl::Remove(int index)
 {
-    checkedItem(index);
+    totalText_ -= fullText(checkedItem(index)).size();
     changed();
     delete tree_->takeTopLevelItem(index - 1);
 }
@@ -114,13 +133,14 @@ void ListViewControl::Clear()
 {
     changed();
     tree_->clear();
+    totalText_ = 0;
 }
 
 ListItem ListViewControl::FindItem(const QString &text) const
 {
     for (int i = 0; i < Count(); ++i) {
         QTreeWidgetItem *item = tree_->topLevelItem(i);
-        if (item->text(0).compare(text, Qt::CaseInsensitive) == 0)
+        if (fullText(item).compare(text, Qt::CaseInsensitive) == 0)
             return ListItem(this, item, i);
     }
     return ListItem();
@@ -136,10 +156,11 @@ ListItem ListViewControl::SelectedItem() const
 
 void ListViewControl::SetColumnHeader(const QString &text)
 {
-    tree_->headerItem()->setText(0, text);
+    tree_->headerItem()->setText(0, platform::ShownName(text));
+    tree_->headerItem()->setData(0, TextRole, text);
 }
 
 QString ListViewControl::ColumnHeader() const
 {
-    return tree_->headerItem()->text(0);
+    return fullText(tree_->headerItem());
 }

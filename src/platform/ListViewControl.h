@@ -34,7 +34,8 @@ struct ImageList
 class ListViewControl;
 
 // A handle on one entry; empty when a search found nothing. Every use of an
-// empty handle, or of one whose entry has since been removed, throws.
+// empty handle, or of one whose entry has since been removed, throws; an
+// entry made later at the same address is not taken for it.
 class ListItem
 {
 public:
@@ -48,22 +49,29 @@ public:
 
 private:
     friend class ListViewControl;
-    ListItem(const ListViewControl *list, QTreeWidgetItem *item, int row) : list_(list), item_(item), row_(row) {}
+    ListItem(const ListViewControl *list, QTreeWidgetItem *item, int row);
     QTreeWidgetItem *checked() const;
     const ListViewControl *list_ = nullptr;
     QTreeWidgetItem *item_ = nullptr;
+    quint64 serial_ = 0;   // the entry's own number, never given twice
     mutable int row_ = -1; // where the entry stood when last seen, 0-based
-
 };
 
 class ListViewControl
 {
 public:
+    // A channel holds a few dozen users with short names; a server that only
+    // ever adds, or sends huge names, must not grow the list without end.
+    // Add fails beyond either bound.
+    static constexpr int MaxCount = 10000;
+    static constexpr qsizetype MaxTotalText = qsizetype(1) << 20; // characters of all entries
+
     explicit ListViewControl(QTreeWidget *tree);
     ~ListViewControl();
 
     int Count() const;
     // Inserts at position 1..Count+1; later entries move down one place.
+    // The list full fails like a bad position.
     ListItem Add(int index, const QString &text, int smallIcon);
     ListItem Item(int index) const;
     void Remove(int index);
@@ -85,4 +93,6 @@ private:
     QTreeWidget *tree_;
     const ImageList *icons_ = nullptr;
     std::unique_ptr<QTimer> frame_;
+    quint64 lastSerial_ = 0;
+    qsizetype totalText_ = 0;
 };

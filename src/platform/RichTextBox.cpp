@@ -14,6 +14,15 @@ quint32 toBgr(const QColor &c)
     return quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16);
 }
 
+// The characters at which inserted text starts a new paragraph.
+bool endsParagraph(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1);
+}
+
+// Marks a line whose end has been cut off; it gets one note.
+constexpr int CutLine = 1;
+
 void appendRun(QList<RichTextBox::Segment> &runs, const QString &text, quint32 color)
 {
     if (text.isEmpty())
@@ -89,7 +98,60 @@ void RichTextBox::endBatch()
 void RichTextBox::SetSelText(const QString &text)
 {
     startBatch();
-    selection_.insertText(text, format_);
+    // Nearly every write fits whole into the line it continues.
+    if (selection_.block().length() + text.size() <= MaxShownLine + 1) {
+        selection_.insertText(text, format_);
+        return;
+    }
+    insertShown(text);
+}
+
+// Inserts text line by line, each line cut at MaxShownLine characters.
+void RichTextBox::insertShown(const QString &text)
+{
+    selection_.removeSelectedText();
+    for (qsizetype from = 0;;) {
+        qsizetype end = from;
+        while (end < text.size() && !endsParagraph(text[end]))
+            ++end;
+        insertLinePiece(QStringView(text).sliced(from, end - from));
+        if (end == text.size())
+            return;
+        qsizetype next = end + 1;
+        if (text[end] == u'\r' && next < text.size() && text[next] == u'\n')
+            ++next;
+        selection_.insertText(text.sliced(end, next - end), format_);
+        from = next;
+    }
+}
+
+void RichTextBox::insertLinePiece(QStringView piece)
+{
+    QTextBlock line = selection_.block();
+    const qsizetype room = MaxShownLine - (line.length() - 1);
+    if (piece.size() <= room) {
+        selection_.insertText(piece.toString(), format_);
+        return;
+    }
+    if (room > 0)
+        selection_.insertText(piece.first(room).toString(), format_);
+    if (line.userState() == CutLine)
+        return;
+    line.setUserState(CutLine);
+    QTextCharFormat note = format_;
+    note.setForeground(platform::ToQColor(platform::Red));
+    selection_.insertText(QStringLiteral(" [... cut at %1 characters]").arg(MaxShownLine), note);
+}
+
+void RichTextBox::SetMaxLines(int lines)
+{
+    // The open line after the last line end is a block of its own.
+    edit_->setMaximumBlockCount(lines + 1);
+}
+
+int RichTextBox::MaxLines() const
+{
+    return edit_->maximumBlockCount() - 1;
 }
 
 QString RichTextBox::Text() const

@@ -2,6 +2,10 @@
 // The chat log: a read-only rich text box on which text is placed through a
 // selection of its own (never the operator's), so writing at the end leaves
 // what the operator selected alone. Text is always inserted as plain text.
+//
+// Two bounds keep it quick and small over weeks of input: it keeps only the
+// newest MaxLines() lines, and it shows at most MaxShownLine characters of
+// one line, with a note where a longer one is cut.
 #include <QList>
 #include <QString>
 #include <QTextCharFormat>
@@ -19,6 +23,10 @@ public:
         quint32 color; // 0x00BBGGRR
         bool operator==(const Segment &) const = default;
     };
+
+    // Laying out a line with nowhere to wrap costs time that grows with the
+    // square of its length; chat lines are a few hundred characters.
+    static constexpr int MaxShownLine = 8192;
 
     explicit RichTextBox(QPlainTextEdit *edit);
     ~RichTextBox();
@@ -38,9 +46,15 @@ public:
     // Runs of text by colour, line breaks as CR LF; for checks and tests.
     QList<Segment> Segments() const;
 
+    // Older lines are dropped once more than lines have been written.
+    void SetMaxLines(int lines);
+    int MaxLines() const;
+
     QPlainTextEdit *widget() const { return edit_; }
 
 private:
+    void insertShown(const QString &text);
+    void insertLinePiece(QStringView piece);
     void startBatch();
     void endBatch();
 
