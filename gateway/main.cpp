@@ -64,6 +64,7 @@ int main(int argc, char *argv[])
         {"add-account", "Add the account (or set its password) and exit.", "name"},
         {"password", "Password for --add-account; read from stdin if absent.", "password"},
         {"no-flood-rule", "Let clients send as fast as they like (no message quota)."},
+        {"login-failed", "Reply to a wrong account or password.", "text", "Login failed."},
     });
     parser.process(app);
 
@@ -88,6 +89,7 @@ int main(int argc, char *argv[])
     }
     config.admins = parser.values("admin");
     config.floodRule = !parser.isSet("no-flood-rule");
+    config.loginFailedText = parser.value("login-failed");
 
     GatewayServer server(config);
     if (!server.listen()) {

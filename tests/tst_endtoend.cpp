@@ -71,9 +71,12 @@ private slots:
     void cleanupTestCase();
     void listedUserDrivesTheBot();
     void answersKeepToTheServersQuota();
+    void createsItsHomeAgainAfterARestart();
+    void wrongPasswordFailsTheLogon();
 
 private:
     bool addAccount(const QString &name, const QString &password);
+    bool startGateway();
     QTemporaryDir gatewayDir_;
     QProcess gateway_;
 };
@@ -94,15 +97,22 @@ void tst_EndToEnd::initTestCase()
     QVERIFY(addAccount("Sentinel", "bot-pw"));
     QVERIFY(addAccount("erin", "erin-pw"));
     QVERIFY(addAccount("frank", "frank-pw"));
+    QVERIFY(addAccount("Keeper", "keeper-pw"));
+    QVERIFY(addAccount("gina", "gina-pw"));
     gateway_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QVERIFY(startGateway());
+}
+
+// Every logon enters Lobby first; returns once connections are taken.
+bool tst_EndToEnd::startGateway()
+{
     gateway_.start(QStringLiteral(GATEWAY_PROGRAM),
                    {"--accounts", gatewayDir_.filePath("accounts.txt"), "--channel", "Lobby"});
-    QVERIFY(gateway_.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT([] {
+    return gateway_.waitForStarted() && QTest::qWaitFor([] {
         QTcpSocket probe;
         probe.connectToHost(QHostAddress::LocalHost, 6112);
         return probe.waitForConnected(200);
-    }(), 5000);
+    }, 5000);
 }
 
 void tst_EndToEnd::cleanupTestCase()
@@ -186,6 +196,50 @@ void tst_EndToEnd::answersKeepToTheServersQuota()
     erin.say("!quit");
     QVERIFY(frank.waitFor("1005 TALK Sentinel 0002 \"bye\"", PacedMs));
     QTRY_COMPARE(f.endProgramCalls, 1);
+}
+
+// The bot's home does not exist: after its logon it passes through Lobby and
+// creates the home, where the server names it operator before listing it. It
+// must be listed once, and again so once the restarted gateway has dropped
+// everyone and it has come back. A person joining after it shows the bot has
+// read everything the server sent before.
+void tst_EndToEnd::createsItsHomeAgainAfterARestart()
+{
+    BotFixture f;
+    f.writeConfig("Keeper", "keeper-pw", "127.0.0.1", "Clan Keep", "!");
+    ChatUser gina;
+    QVERIFY(gina.logOn("gina", "gina-pw"));
+    f.bot->mnuConnect_Click();
+    QVERIFY(gina.waitFor("1003 LEAVE Keeper"));
+    QTRY_COMPARE(f.bot->ChannelNameCaption(), QStringLiteral("Clan Keep"));
+    gina.say("/join Clan Keep");
+    const QStringList listed{"Keeper 1 ffffff", "gina 2 ffffff"};
+    QTRY_COMPARE(UserListEntries(*f.bot), listed);
+    QCOMPARE(f.bot->ChannelUsers->ColumnHeader(), QStringLiteral("Clan Keep"));
+
+    gateway_.terminate();
+    QVERIFY(gateway_.waitForFinished(5000));
+    QVERIFY(startGateway());
+    QTRY_COMPARE_WITH_TIMEOUT(f.bot->txtChannel->Text().count("Joined Channel: Clan Keep"), 2, 20000);
+    const QString log = f.bot->txtChannel->Text();
+    const qsizetype name = log.lastIndexOf("Logged on as: Keeper");
+    const qsizetype lobby = log.lastIndexOf("Joined Channel: Lobby");
+    QVERIFY2(name < lobby && lobby < log.lastIndexOf("Joined Channel: Clan Keep"), qPrintable(log));
+    ChatUser ginaAgain;
+    QVERIFY(ginaAgain.logOn("gina", "gina-pw"));
+    ginaAgain.say("/join Clan Keep");
+    QTRY_COMPARE(UserListEntries(*f.bot), listed);
+    QCOMPARE(f.bot->ChannelNameCaption(), QStringLiteral("Clan Keep"));
+    QCOMPARE(f.bot->ChannelUsers->ColumnHeader(), QStringLiteral("Clan Keep"));
+}
+
+void tst_EndToEnd::wrongPasswordFailsTheLogon()
+{
+    BotFixture f;
+    f.writeConfig("Keeper", "not-the-pw", "127.0.0.1", "Clan Keep", "!");
+    f.bot->mnuConnect_Click();
+    QTRY_VERIFY(f.bot->txtChannel->Text().contains("Logon Failed!"));
+    QVERIFY(f.bot->strName.isEmpty());
 }
 
 QTEST_MAIN(tst_EndToEnd)

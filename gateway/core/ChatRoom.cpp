@@ -123,24 +123,27 @@ void ChatRoom::moveToVoid(ChatMember *member)
     arrive(member, channelNamed(VoidName));
 }
 
+// Whoever creates a channel operates it. Like common servers, the creator is
+// told so (1009) before its own user line, which then shows the same flags.
 void ChatRoom::arrive(ChatMember *member, Channel &channel)
 {
     Presence &p = m_presence[member];
+    const bool creates = channel.members.isEmpty() && !channel.isVoid;
     p.channel = &channel;
     channel.members.append(member);
+    if (creates)
+        channel.op = member;
     member->send(GatewayLines::channel(channel.name));
     if (channel.isVoid)
         return;
+    if (creates)
+        member->send(flagsUpdate(p.name, flagsOf(member)));
     member->send(user(p.name, flagsOf(member)));
     for (ChatMember *other : std::as_const(channel.members)) {
         if (other == member)
             continue;
         member->send(user(nameOf(other), flagsOf(other)));
         other->send(join(p.name, flagsOf(member)));
-    }
-    if (channel.members.size() == 1) {
-        channel.op = member;
-        sendToChannel(member, flagsUpdate(p.name, flagsOf(member)), true);
     }
 }
 

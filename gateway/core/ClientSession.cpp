@@ -3,6 +3,7 @@
 #include "Accounts.h"
 #include "ChatCommands.h"
 #include "GatewayLines.h"
+#include "GatewayServer.h"
 
 #include <QDebug>
 #include <QLoggingCategory>
@@ -23,9 +24,9 @@ const QByteArray PasswordPrompt = "Password: ";
 } // namespace
 
 ClientSession::ClientSession(QTcpSocket *socket, int id, const Accounts &accounts, ChatRoom &room,
-                             ChatCommands &commands, bool floodRule, QObject *parent)
+                             ChatCommands &commands, const GatewayConfig &config, QObject *parent)
     : QObject(parent), m_socket(socket), m_id(id), m_accounts(accounts), m_room(room), m_commands(commands),
-      m_floodRuleOn(floodRule)
+      m_floodRuleOn(config.floodRule), m_loginFailed("\r\n" + config.loginFailedText.toUtf8() + "\r\n" + UsernamePrompt)
 {
     m_clock.start();
     socket->setParent(this);
@@ -162,7 +163,7 @@ void ClientSession::handlePassword(const QByteArray &line)
     const QString account = m_accounts.verify(m_account, line);
     if (account.isEmpty()) {
         log(QStringLiteral("logon failed for %1").arg(QDebug::toString(m_account.left(32))));
-        send("\r\nLogin incorrect.\r\n" + UsernamePrompt);
+        send(m_loginFailed);
         m_state = State::Username;
         return;
     }

@@ -11,6 +11,7 @@
 class Accounts;
 class ChatCommands;
 class QTcpSocket;
+struct GatewayConfig;
 
 // One client connection: the logon dialogue, then its lines as chat.
 class ClientSession : public QObject, public ChatMember
@@ -21,7 +22,7 @@ public:
     static constexpr qint64 MaxPendingOutput = 1 << 20;
 
     ClientSession(QTcpSocket *socket, int id, const Accounts &accounts, ChatRoom &room,
-                  ChatCommands &commands, bool floodRule, QObject *parent = nullptr);
+                  ChatCommands &commands, const GatewayConfig &config, QObject *parent = nullptr);
     ~ClientSession() override;
 
     void send(const QByteArray &line) override;
@@ -50,6 +51,7 @@ private:
     ChatCommands &m_commands;
     LineFramer m_framer;
     bool m_floodRuleOn;
+    QByteArray m_loginFailed; // the reply to a wrong account or password, prompt included
     FloodRule m_flood;
     QElapsedTimer m_clock;
     State m_state = State::Hello;

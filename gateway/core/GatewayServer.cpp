@@ -25,7 +25,7 @@ void GatewayServer::onNewConnection()
         // Chat is many small lines: each goes out at once, not held back to
         // be merged with the next.
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        auto *session = new ClientSession(socket, m_nextId++, m_accounts, m_room, m_commands, m_config.floodRule, this);
+        auto *session = new ClientSession(socket, m_nextId++, m_accounts, m_room, m_commands, m_config, this);
         ++m_sessions;
         connect(session, &ClientSession::finished, this, [this](ClientSession *s) {
             --m_sessions;

@@ -16,6 +16,7 @@ struct GatewayConfig {
     QString defaultChannel = QStringLiteral("Chat");
     QStringList admins;
     bool floodRule = true; // the message quota of real servers
+    QString loginFailedText = QStringLiteral("Login failed."); // as common servers word it
 };
 
 // Accepts clients and gives each a session; all of them share one room.

@@ -10,6 +10,8 @@ private slots:
     void init();
     void cleanup();
     void entryLines();
+    void logonThenJoinAtOnce_data();
+    void logonThenJoinAtOnce();
     void talkSeenByOthersOnly();
     void leaveSeenByOthers_data();
     void leaveSeenByOthers();
@@ -65,10 +67,40 @@ void TestGatewayChat::entryLines()
     QCOMPARE(lines.mid(lines.size() - expected.size()), expected);
     QCOMPARE(shown(m_alice->sync()), shown(QByteArrayList{"1002 JOIN carol 0010 [CHAT]"}));
 
-    // The first into an empty channel is told it operates it.
+    // The first into an empty channel is told it operates it, before its user line.
     m_bob->sendLine("/join Lobby");
     QCOMPARE(shown(m_bob->sync()), shown({"1002 JOIN carol 0010 [CHAT]", "1007 CHANNEL \"Lobby\"",
-                                          "1001 USER bob 0000 [CHAT]", "1009 USER bob 0002"}));
+                                          "1009 USER bob 0002", "1001 USER bob 0002 [CHAT]"}));
+}
+
+// A client that sends its logon and a /join together, as the bot does, first
+// enters the default channel and hears who is there, and only then moves.
+void TestGatewayChat::logonThenJoinAtOnce_data()
+{
+    QTest::addColumn<QByteArray>("home");
+    QTest::addColumn<QByteArrayList>("homeLines");
+    QTest::newRow("new channel") << QByteArray("Clan Home")
+                                 << QByteArrayList{"1009 USER carol 0002", "1001 USER carol 0002 [CHAT]"};
+    QTest::newRow("channel with a user") << QByteArray("Back Room")
+                                         << QByteArrayList{"1001 USER carol 0000 [CHAT]", "1001 USER bob 0002 [CHAT]"};
+}
+
+void TestGatewayChat::logonThenJoinAtOnce()
+{
+    QFETCH(QByteArray, home);
+    QFETCH(QByteArrayList, homeLines);
+    m_bob->sendLine("/join Back Room");
+    m_bob->sync();
+    auto carol = m_gateway->connectClient();
+    carol->name = QStringLiteral("carol");
+    carol->sendRaw("\x03\x04" "carol\r\nlorac\r\n/join " + home + "\r\n");
+    QByteArrayList lines = carol->sync();
+    lines = lines.mid(lines.indexOf("2010 NAME carol"));
+    const QByteArrayList expected = QByteArrayList{"2010 NAME carol", "1007 CHANNEL \"Chat\"", "1001 USER carol 0010 [CHAT]",
+                                                   "1001 USER alice 0002 [CHAT]", "1007 CHANNEL \"" + home + "\""}
+                                    + homeLines;
+    QCOMPARE(shown(lines), shown(expected));
+    QCOMPARE(shown(m_alice->sync()), shown({"1003 LEAVE bob 0010", "1002 JOIN carol 0010 [CHAT]", "1003 LEAVE carol 0010"}));
 }
 
 void TestGatewayChat::talkSeenByOthersOnly()

@@ -77,24 +77,37 @@ void TestGatewayLogon::goodLogon()
     QVERIFY2(raw.contains("Password: \r\n2010 NAME " + name + "\r\n1007 CHANNEL \"Chat\"\r\n"), raw.constData());
 }
 
+// The reply is the gateway's setting; unset, it is "Login failed.".
 void TestGatewayLogon::badLogonPromptsAgain_data()
 {
     QTest::addColumn<QByteArray>("logon");
-    QTest::newRow("wrong password") << QByteArray("alice\r\nwrong\r\n");
-    QTest::newRow("password in other case") << QByteArray("alice\r\nECILA\r\n");
-    QTest::newRow("password with trailing blank") << QByteArray("alice\r\necila \r\n");
-    QTest::newRow("unknown account") << QByteArray("mallory\r\nyrollam\r\n");
-    QTest::newRow("binary account") << QByteArray("\x01\xff\x00zz\r\n\x7f\r\n", 10);
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QByteArray>("reply");
+    const QByteArray failed = "Login failed.";
+    QTest::newRow("wrong password") << QByteArray("alice\r\nwrong\r\n") << QString() << failed;
+    QTest::newRow("password in other case") << QByteArray("alice\r\nECILA\r\n") << QString() << failed;
+    QTest::newRow("password with trailing blank") << QByteArray("alice\r\necila \r\n") << QString() << failed;
+    QTest::newRow("unknown account") << QByteArray("mallory\r\nyrollam\r\n") << QString() << failed;
+    QTest::newRow("binary account") << QByteArray("\x01\xff\x00zz\r\n\x7f\r\n", 10) << QString() << failed;
+    QTest::newRow("reply set to other text") << QByteArray("alice\r\nwrong\r\n") << QStringLiteral("Login incorrect.")
+                                             << QByteArray("Login incorrect.");
 }
 
 void TestGatewayLogon::badLogonPromptsAgain()
 {
     QFETCH(QByteArray, logon);
+    QFETCH(QString, setting);
+    QFETCH(QByteArray, reply);
+    if (!setting.isEmpty()) {
+        GatewayConfig config;
+        config.loginFailedText = setting;
+        m_gateway = std::make_unique<GatewayHarness>(config);
+        QVERIFY(m_gateway->isListening());
+    }
     auto client = m_gateway->connectClient();
     client->sendRaw("\x03\x04" + logon);
-    QVERIFY(client->waitForLine("Login incorrect."));
-    QVERIFY(client->waitForText("Password: \r\nLogin incorrect.\r\nUsername: "));
-    QVERIFY(client->rawSinceMark().endsWith("Login incorrect.\r\nUsername: "));
+    QVERIFY(client->waitForText("Password: \r\n" + reply + "\r\nUsername: "));
+    QVERIFY(client->rawSinceMark().endsWith(reply + "\r\nUsername: "));
     QVERIFY(client->isConnected());
 
     client->mark();

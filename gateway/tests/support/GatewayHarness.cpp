@@ -58,17 +58,28 @@ QList<QByteArray> TestClient::sync()
     return seen;
 }
 
-GatewayHarness::GatewayHarness(bool floodRule)
+namespace {
+
+GatewayConfig withFloodRule(bool on)
+{
+    GatewayConfig config;
+    config.floodRule = on;
+    return config;
+}
+
+} // namespace
+
+GatewayHarness::GatewayHarness(bool floodRule) : GatewayHarness(withFloodRule(floodRule)) {}
+
+GatewayHarness::GatewayHarness(GatewayConfig config)
 {
     const Accounts accounts(accountsFile());
     QString error;
     for (const char *name : {"alice", "bob", "carol", "dave", "root"})
         accounts.add(QString::fromLatin1(name), passwordOf(name), &error);
-    GatewayConfig config;
     config.port = 0;
     config.accountsFile = accountsFile();
     config.admins = QStringList{QStringLiteral("Root")};
-    config.floodRule = floodRule;
     m_server = std::make_unique<GatewayServer>(config);
     m_listening = m_server->listen();
 }

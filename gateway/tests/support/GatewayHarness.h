@@ -55,6 +55,8 @@ class GatewayHarness
 {
 public:
     explicit GatewayHarness(bool floodRule = false);
+    // The given settings, on a free port with the accounts above.
+    explicit GatewayHarness(GatewayConfig config);
 
     bool isListening() const { return m_listening; }
     quint16 port() const { return m_server->port(); }
