@@ -93,6 +93,7 @@ private slots:
     void burstLeavesInOrder();
     void lineDearerThanTheBudgetGoesAlone();
     void droppedWithTheConnection();
+    void fullQueueDropsTheNewestAndSaysSoOnce();
     void quitLetsQueuedLinesOutFirst();
     void quitGivesUpAfterTenSeconds();
 };
@@ -246,6 +247,27 @@ void tst_Pacing::droppedWithTheConnection()
     QVERIFY(f.gateway.waitForReceived(Wire({"six", "seven", "eight"})));
     QCOMPARE(f.gateway.received(), Wire({"six", "seven", "eight"}));
     QCOMPARE(Echoed(*f.bot->txtChannel), QStringList({"one", "two", "three", "six", "seven", "eight"}));
+}
+
+void tst_Pacing::fullQueueDropsTheNewestAndSaysSoOnce()
+{
+    PacedBot f;
+    QVERIFY(f.logOn("PaceUnits=1\r\nPaceWindow=60000\r\n"));
+    auto redLines = [&] {
+        int count = 0;
+        for (const RichTextBox::Segment &segment : f.bot->txtChannel->Segments())
+            count += segment.color == platform::Red;
+        return count;
+    };
+    // The join has spent the only unit: everything waits.
+    for (int i = 0; i < 1000; ++i)
+        Battlenet2::SendLine(QString::number(i));
+    QCOMPARE(SendQueue::Pending(), 1000);
+    QCOMPARE(redLines(), 0);
+    for (int i = 0; i < 5; ++i)
+        Battlenet2::SendLine(QStringLiteral("dropped"));
+    QCOMPARE(SendQueue::Pending(), 1000);
+    QCOMPARE(redLines(), 1);
 }
 
 namespace {

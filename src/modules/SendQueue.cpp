@@ -21,11 +21,16 @@ namespace {
 const QString Section = QStringLiteral("Options");
 const QString CrLf = QStringLiteral("\r\n");
 
+// Listed users can ask for lines faster than the server lets them go; past
+// this many waiting, the newest are dropped rather than held without bound.
+constexpr qsizetype MaxPending = 1000;
+
 struct Queue
 {
     Options options;
     SendBudget budget{Options().units, Options().windowMs};
     QQueue<QString> pending;
+    bool overflowTold = false; // said once until there is room again
     QPointer<QTimer> timer; // lives with the socket it serves
 };
 
@@ -124,6 +129,14 @@ Options CurrentOptions()
 void Send(const QString &line)
 {
     Queue &q = queue();
+    if (q.pending.size() >= MaxPending) {
+        if (!q.overflowTold)
+            Battlenet2::WriteChat(QStringLiteral("Too many lines waiting to be sent; a line was dropped.") + CrLf,
+                                  platform::Red);
+        q.overflowTold = true;
+        return;
+    }
+    q.overflowTold = false;
     q.pending.enqueue(line);
     // While the timer runs, lines ahead of this one are still waiting.
     if (!Timer().isActive())
@@ -134,6 +147,7 @@ void NewConnection(const QString &join)
 {
     Queue &q = queue();
     q.pending.clear();
+    q.overflowTold = false;
     if (q.timer)
         q.timer->stop();
     q.budget.Forget();
@@ -166,6 +180,7 @@ void Reset()
 {
     Queue &q = queue();
     q.pending.clear();
+    q.overflowTold = false;
     if (q.timer)
         q.timer->stop();
     q.options = Options();

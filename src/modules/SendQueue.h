@@ -16,7 +16,8 @@ struct Options
 void ReadOptions();
 Options CurrentOptions();
 
-// Takes a line for the connection that is up now.
+// Takes a line for the connection that is up now; with 1000 lines already
+// waiting it drops the line and says so in red, once until there is room.
 void Send(const QString &line);
 // A new connection: the old one's lines and spending are forgotten, and the
 // join, which went straight to the socket, is counted.
