@@ -1,5 +1,7 @@
 #include "platform/TextDecoding.h"
 
+#include <QStringDecoder>
+
 namespace platform {
 
 namespace {
@@ -91,10 +93,10 @@ QString DecodeLine(QByteArrayView bytes)
     if (isAscii(bytes))
         return QString::fromLatin1(bytes);
     if (IsValidUtf8(bytes)) {
-        // fromUtf8 would drop a leading U+FEFF: it is text here, kept as it is.
-        if (bytes.startsWith("\xEF\xBB\xBF"))
-            return QChar(0xFEFF) + QString::fromUtf8(bytes.sliced(3));
-        return QString::fromUtf8(bytes);
+        // A leading U+FEFF is text here, kept like any other character.
+        QStringDecoder utf8(QStringConverter::Utf8,
+                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        return utf8.decode(bytes);
     }
     return fromWindows1252(bytes);
 }
