@@ -1,41 +1,28 @@
 #include "Accounts.h"
 #include "GatewayServer.h"
+#include "PasswordInput.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QTextStream>
 
 #include <cstdio>
-#include <termios.h>
-#include <unistd.h>
 
 namespace {
 
-// Read from the terminal without showing it, or as a plain line from a pipe.
-QByteArray readPassword()
-{
-    const bool tty = isatty(STDIN_FILENO);
-    termios saved{};
-    if (tty) {
-        std::fputs("Password: ", stderr);
-        tcgetattr(STDIN_FILENO, &saved);
-        termios quiet = saved;
-        quiet.c_lflag &= ~tcflag_t(ECHO);
-        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
-    }
-    QTextStream in(stdin);
-    const QString line = in.readLine();
-    if (tty) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-        std::fputs("\n", stderr);
-    }
-    return line.toUtf8();
-}
-
 int addAccount(const QString &file, const QString &name, const QCommandLineParser &parser)
 {
-    const QByteArray password = parser.isSet("password") ? parser.value("password").toUtf8() : readPassword();
     QString error;
+    QByteArray password;
+    if (parser.isSet("password"))
+        password = parser.value("password").toUtf8();
+    else if (parser.isSet("password-file"))
+        password = PasswordInput::fromFile(parser.value("password-file"), &error);
+    else
+        password = PasswordInput::fromStdin();
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "chatgateway: %s\n", qPrintable(error));
+        return 1;
+    }
     if (!Accounts(file).add(name, password, &error)) {
         std::fprintf(stderr, "chatgateway: cannot add account: %s\n", qPrintable(error));
         return 1;
@@ -62,7 +49,9 @@ int main(int argc, char *argv[])
         {"channel", "Channel every logon enters.", "name", "Chat"},
         {"admin", "Account with server administrator rights (repeatable).", "name"},
         {"add-account", "Add the account (or set its password) and exit.", "name"},
-        {"password", "Password for --add-account; read from stdin if absent.", "password"},
+        {"password", "Password for --add-account (shows in the process list: prefer --password-file"
+                     " or standard input, which is read when neither is given).", "password"},
+        {"password-file", "File whose first line is the password for --add-account.", "file"},
         {"no-flood-rule", "Let clients send as fast as they like (no message quota)."},
         {"login-failed", "Reply to a wrong account or password.", "text", "Login failed."},
     });

@@ -202,6 +202,9 @@ void tst_Commands::databaseFileFollowsCommands_data()
     QTest::newRow("removed speaker commands no more") << QByteArray("alice\r\n")
                                                       << QStringList{"!remove alice", "!add alice"} << false
                                                       << QByteArray() << QStringList{};
+    QTest::newRow("Windows-1252 name matched as typed, file saved as UTF-8")
+        << QByteArray("J\xf6rg\r\nalice\r\n") << QStringList{"!remove J\u00d6RG", "!add Zo\u00eb"} << false
+        << QByteArray("alice\r\nZo\xc3\xab\r\n") << QStringList{"alice", "Zo\u00eb"};
     QTest::newRow("logons in between add no lines")
         << QByteArray("alice\r\nbeta\r\n") << QStringList{"!add carol", "!remove beta", "!add dave", "!add eve"} << true
         << QByteArray("alice\r\ncarol\r\ndave\r\neve\r\n") << QStringList{"alice", "carol", "dave", "eve"};

@@ -18,7 +18,9 @@ private slots:
     void socketPeerCloseRaisesClose();
     void socketRefusedHostReportsError_data();
     void socketRefusedHostReportsError();
-    void socketCharacterSplitBetweenReads();
+    void socketDecodesWholeLines_data();
+    void socketDecodesWholeLines();
+    void socketSendsUtf8();
     void listPositionsFromOne();
     void listErrors();
     void listFindAndSelection();
@@ -113,19 +115,42 @@ void tst_Controls::socketRefusedHostReportsError()
     QCOMPARE(socket.State(), 0);
 }
 
-void tst_Controls::socketCharacterSplitBetweenReads()
+void tst_Controls::socketDecodesWholeLines_data()
 {
+    QTest::addColumn<QByteArrayList>("sent");
+    QTest::addColumn<QString>("taken");
+    QTest::newRow("character split between reads") << QByteArrayList{"caf\xc3", "\xa9\r\n"} << "caf\u00e9\r\n";
+    QTest::newRow("Windows-1252 line split after its UTF-8 part")
+        << QByteArrayList{"1005 TALK J\xc3\xb6rg", " 0000 \"\x80 5\"\r\n1005 TALK J\xc3\xb6rg 0000 \"\xe2\x82\xac 5\"\r\n"}
+        << "1005 TALK J\u00c3\u00b6rg 0000 \"\u20ac 5\"\r\n1005 TALK J\u00f6rg 0000 \"\u20ac 5\"\r\n";
+    QTest::newRow("unfinished line kept back") << QByteArrayList{"a\r\nb"} << "a\r\n";
+}
+
+void tst_Controls::socketDecodesWholeLines()
+{
+    QFETCH(QByteArrayList, sent);
+    QFETCH(QString, taken);
     ScriptedGateway gateway;
     SocketControl socket;
     connectTo(socket, gateway);
     QSignalSpy arrival(&socket, &SocketControl::DataArrival);
-    gateway.send("caf\xc3");
-    QVERIFY(arrival.wait());
-    QString text = socket.GetData();
-    gateway.send("\xa9\r\n");
-    QVERIFY(arrival.wait());
-    text += socket.GetData();
-    QCOMPARE(text, QStringLiteral("caf\u00e9\r\n"));
+    QString text;
+    for (const QByteArray &bytes : sent) {
+        gateway.send(bytes);
+        QVERIFY(arrival.wait());
+        text += socket.GetData();
+    }
+    QCOMPARE(text, taken);
+}
+
+void tst_Controls::socketSendsUtf8()
+{
+    ScriptedGateway gateway;
+    SocketControl socket;
+    connectTo(socket, gateway);
+    socket.SendData(QStringLiteral("J\u00f6rg \u20ac\r\n"));
+    QVERIFY(gateway.waitForReceived("\r\n"));
+    QCOMPARE(gateway.received(), QByteArray("J\xc3\xb6rg \xe2\x82\xac\r\n"));
 }
 
 void tst_Controls::listPositionsFromOne()

@@ -131,9 +131,9 @@ void tst_Editor::unchangedSaveKeepsEveryByte_data()
     QTest::newRow("LF line ends") << Users << QByteArray("alice\nbob\n") << QStringLiteral("alice\nbob\n");
     QTest::newRow("empty file") << Users << QByteArray() << QString();
     QTest::newRow("no final line end") << Users << QByteArray("alice\r\nbob") << QStringLiteral("alice\nbob");
-    QTest::newRow("invalid UTF-8 bytes shown one per byte")
-        << Users << QByteArray("caf\xe9\r\n\xff\xfe\r\nna\xc3\xafve\r\n\xc3")
-        << QStringLiteral("caf\u00e9\n\u00ff\u00fe\nna\u00c3\u00afve\n\u00c3");
+    QTest::newRow("each line UTF-8 or Windows-1252")
+        << Users << QByteArray("caf\xe9\r\n\xff\xfe\r\nna\xc3\xafve\r\n\x80\x81\xc3")
+        << QStringLiteral("caf\u00e9\n\u00ff\u00fe\nna\u00efve\n\u20ac\u0081\u00c3");
     QTest::newRow("UTF-8 with byte order mark and no-break space")
         << Users << QByteArray("\xef\xbb\xbfna\xc3\xafve\xc2\xa0x\r\n")
         << QStringLiteral("\ufeffna\u00efve\u00a0x\n");
@@ -174,9 +174,9 @@ void tst_Editor::editedSaveKeepsTheFileForm_data()
     QTest::newRow("UTF-8 text and a no-break space")
         << QByteArray("na\xc3\xafve\xc2\xa0x\r\n") << QStringLiteral("\u20ac\n")
         << QByteArray("na\xc3\xafve\xc2\xa0x\r\n\xe2\x82\xac\r\n");
-    QTest::newRow("invalid bytes kept around typed text")
+    QTest::newRow("Windows-1252 lines saved as UTF-8")
         << QByteArray("caf\xe9\r\n\x85\t\x01\xff") << QStringLiteral("\u00e9\u20ac")
-        << QByteArray("caf\xe9\r\n\x85\t\x01\xff\xe9\xe2\x82\xac");
+        << QByteArray("caf\xc3\xa9\r\n\xe2\x80\xa6\t\x01\xc3\xbf\xc3\xa9\xe2\x82\xac");
 }
 
 void tst_Editor::editedSaveKeepsTheFileForm()

@@ -85,7 +85,7 @@ class tst_Faults : public QObject
     Q_OBJECT
 private slots:
     void lineWithoutEndIsCutAndSaidOnce();
-    void invalidTextAndNulBytes();
+    void eightBitTextAndNulBytes();
     void resetInTheMiddleOfALine();
     void serverThatNeverAnswers();
     void floodOfLinesIsShownInOrder();
@@ -120,14 +120,14 @@ void tst_Faults::lineWithoutEndIsCutAndSaidOnce()
     VERIFY_BOT_KEPT(s);
 }
 
-void tst_Faults::invalidTextAndNulBytes()
+void tst_Faults::eightBitTextAndNulBytes()
 {
     Session s;
     QVERIFY(s.logOn());
 
-    // Bytes that are no text show as replacement characters. NUL bytes are
-    // kept as characters: they end no line early, and a code they break up
-    // is no code.
+    // A line that is not UTF-8 reads as Windows-1252, whatever bytes it
+    // holds. NUL bytes are kept as characters: they end no line early, and a
+    // code they break up is no code.
     s.gateway.send(bytes("1018 INFO \"caf\xe9 \xff\xfe\0end\"\r\n"));
     s.gateway.send(bytes("\0\0\xfe\xff\x80\0\r\n"));
     s.gateway.send(bytes("10\0" "05 TALK alice 0010 \"hidden\"\r\n"));
@@ -135,10 +135,9 @@ void tst_Faults::invalidTextAndNulBytes()
     s.talk();
     QTRY_VERIFY(s.logEndsWith("hello\r\n"));
 
-    const QChar bad(QChar::ReplacementCharacter);
     const QChar nul(u'\0');
-    const Segments shown{{QString("caf") + bad + " " + bad + bad + nul + "end\r\n<bob> ", Yellow},
-                         {QString(bad) + nul + "!\r\n", White}};
+    const Segments shown{{QStringLiteral("caf\u00e9 \u00ff\u00fe") + nul + "end\r\n<bob> ", Yellow},
+                         {QStringLiteral("\u20ac") + nul + "!\r\n", White}};
     QCOMPARE(s.w.txtChannel->Segments(), LoggedOn + shown + Talked);
     QCOMPARE(s.gateway.connections(), 1);
     VERIFY_BOT_KEPT(s);

@@ -83,6 +83,8 @@ void tst_Settings::readSetting_data()
     QTest::newRow("cut keeps a character whole")
         << "[Login]\r\nHome=" + QByteArray(126, 'x') + "\xF0\x9F\x98\x80\r\n" << "Home" << QString(QByteArray(126, 'x'));
     QTest::newRow("8-bit text") << QByteArray("[Login]\r\nHome=Caf\xC3\xA9\r\n") << "Home" << QStringLiteral("Caf\u00E9");
+    QTest::newRow("Windows-1252 line beside UTF-8 ones")
+        << QByteArray("[Login]\r\nUser=J\xc3\xb6rg\r\nHome=Caf\xe9 \x80\r\n") << "Home" << QStringLiteral("Caf\u00e9 \u20ac");
     QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF[Login]\r\nUser=bot1\r\n") << "User" << "bot1";
     QTest::newRow("first of two keys wins") << QByteArray("[Login]\r\nUser=first\r\nuser=second\r\n") << "User" << "first";
     QTest::newRow("first of two sections wins") << QByteArray("[Login]\r\nUser=first\r\n[LOGIN]\r\nUser=second\r\n") << "User" << "first";

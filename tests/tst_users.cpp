@@ -58,6 +58,9 @@ void tst_Users::load_data()
     QTest::newRow("LF and lone CR end lines") << true << QByteArray("alpha\nbeta\rgamma")
                                               << QStringList{"alpha", "beta", "gamma"};
     QTest::newRow("comma at the very end") << true << QByteArray("alpha,") << QStringList{"alpha", ""};
+    QTest::newRow("Windows-1252 and UTF-8 lines side by side")
+        << true << QByteArray("J\xf6rg\r\nJ\xc3\xb6rg,bob\r\n\x93Z\xe9\x94\r\n")
+        << QStringList{"J\u00f6rg", "J\u00f6rg", "bob", "\u201cZ\u00e9\u201d"};
     QTest::newRow("comma before line end") << true << QByteArray("alpha,\r\nbeta\r\n")
                                            << QStringList{"alpha", "", "beta"};
     QTest::newRow("8-bit text of the system") << true << QByteArray("J\xc3\xb6rg\r\n") << QStringList{QStringLiteral("J\u00f6rg")};

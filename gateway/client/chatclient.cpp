@@ -1,5 +1,7 @@
 // A line-mode terminal client for the chat gateway: what the server sends is
 // printed as it comes, every line typed is sent with CR LF.
+#include "PasswordInput.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -82,6 +84,19 @@ private:
     QByteArray m_pass;
 };
 
+// Without a password given, a terminal asks for it; from a pipe, the first
+// line read answers the server's prompt instead.
+QByteArray passwordFor(const QCommandLineParser &parser, QString *error)
+{
+    if (parser.isSet("pass"))
+        return parser.value("pass").toUtf8();
+    if (parser.isSet("pass-file"))
+        return PasswordInput::fromFile(parser.value("pass-file"), error);
+    if (parser.isSet("user") && isatty(STDIN_FILENO))
+        return PasswordInput::fromStdin();
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -95,8 +110,10 @@ int main(int argc, char *argv[])
     parser.addOptions({
         {"host", "Server address.", "host", "127.0.0.1"},
         {"port", "Server port.", "port", "6112"},
-        {"user", "Account name; with --pass, logs on at once.", "name"},
-        {"pass", "Password.", "password"},
+        {"user", "Account name; logs on at once with the password of --pass-file, or one asked for"
+                 " when the input is a terminal.", "name"},
+        {"pass-file", "File whose first line is the password.", "file"},
+        {"pass", "Password (shows in the process list: prefer --pass-file).", "password"},
     });
     parser.process(app);
 
@@ -106,7 +123,13 @@ int main(int argc, char *argv[])
         std::fputs("chatclient: bad port\n", stderr);
         return 1;
     }
-    TerminalClient client(parser.value("user").toUtf8(), parser.value("pass").toUtf8());
+    QString error;
+    const QByteArray password = passwordFor(parser, &error);
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "chatclient: %s\n", qPrintable(error));
+        return 1;
+    }
+    TerminalClient client(parser.value("user").toUtf8(), password);
     client.start(parser.value("host"), port);
     return app.exec();
 }

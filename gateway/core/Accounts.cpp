@@ -92,8 +92,13 @@ bool Accounts::add(const QString &name, const QByteArray &password, QString *err
     const QByteArray salt = randomSalt();
     entries.insert(key(name), Entry{name, salt, saltedHash(salt, password)});
 
+    // Only hashes are in it, but nobody else needs to read them: a new file is
+    // created owner-only, and the save gives the file it writes the same mode
+    // before a byte goes in.
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QFile(m_path).open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly);
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(ownerOnly)) {
         *error = file.errorString();
         return false;
     }
@@ -107,7 +112,5 @@ bool Accounts::add(const QString &name, const QByteArray &password, QString *err
         *error = file.errorString();
         return false;
     }
-    // Only hashes are in it, but nobody else needs to read them.
-    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return true;
 }

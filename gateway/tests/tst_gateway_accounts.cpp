@@ -20,9 +20,15 @@ private slots:
     void damagedLinesSkipped();
     void commandLineAddsAccount_data();
     void commandLineAddsAccount();
+    void commandLineRefusesBadPasswordFile_data();
+    void commandLineRefusesBadPasswordFile();
+    void fileKeptOwnerOnly();
 
 private:
     QString readFile() const;
+    // Runs --add-account Eve with the arguments ("@" stands for a file that
+    // holds passwordFile) and the input given.
+    int runAddAccount(QStringList args, const QByteArray &passwordFile, const QByteArray &input, QByteArray *errors);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_file;
@@ -137,25 +143,82 @@ void TestGatewayAccounts::commandLineAddsAccount_data()
 {
     QTest::addColumn<QStringList>("extraArgs");
     QTest::addColumn<QByteArray>("stdinData");
-    QTest::newRow("password option") << QStringList{"--password", "tiger"} << QByteArray();
-    QTest::newRow("password on stdin") << QStringList() << QByteArray("tiger\n");
+    QTest::addColumn<QByteArray>("passwordFile");
+    QTest::newRow("password option") << QStringList{"--password", "tiger"} << QByteArray() << QByteArray();
+    QTest::newRow("password on stdin") << QStringList() << QByteArray("tiger\n") << QByteArray();
+    QTest::newRow("password on stdin, CR LF") << QStringList() << QByteArray("tiger\r\nmore\n") << QByteArray();
+    QTest::newRow("password file") << QStringList{"--password-file", "@"} << QByteArray() << QByteArray("tiger\n");
+    QTest::newRow("password file, first line only")
+        << QStringList{"--password-file", "@"} << QByteArray() << QByteArray("tiger\r\nlion\r\n");
+    QTest::newRow("password file without line end") << QStringList{"--password-file", "@"} << QByteArray()
+                                                    << QByteArray("tiger");
+}
+
+int TestGatewayAccounts::runAddAccount(QStringList args, const QByteArray &passwordFile, const QByteArray &input,
+                                       QByteArray *errors)
+{
+    const QString passwordPath = m_dir->filePath(QStringLiteral("password"));
+    QFile file(passwordPath);
+    if (!passwordFile.isNull() && file.open(QIODevice::WriteOnly))
+        file.write(passwordFile);
+    file.close();
+    args.replaceInStrings(QStringLiteral("@"), passwordPath);
+    QProcess process;
+    process.start(QStringLiteral(CHATGATEWAY_PATH), QStringList{"--accounts", m_file, "--add-account", "Eve"} + args);
+    if (!process.waitForStarted())
+        return -1;
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished())
+        return -1;
+    *errors = process.readAllStandardError();
+    return process.exitCode();
 }
 
 void TestGatewayAccounts::commandLineAddsAccount()
 {
     QFETCH(QStringList, extraArgs);
     QFETCH(QByteArray, stdinData);
-    QProcess process;
-    process.start(QStringLiteral(CHATGATEWAY_PATH),
-                  QStringList{"--accounts", m_file, "--add-account", "Eve"} + extraArgs);
-    QVERIFY(process.waitForStarted());
-    process.write(stdinData);
-    process.closeWriteChannel();
-    QVERIFY(process.waitForFinished());
-    QCOMPARE(process.exitCode(), 0);
-    QVERIFY(!process.readAllStandardError().contains("tiger"));
+    QFETCH(QByteArray, passwordFile);
+    QByteArray errors;
+    QCOMPARE(runAddAccount(extraArgs, passwordFile, stdinData, &errors), 0);
+    QVERIFY(!errors.contains("tiger"));
     QCOMPARE(Accounts(m_file).verify(QStringLiteral("eve"), "tiger"), QStringLiteral("Eve"));
     QVERIFY(!readFile().contains(QStringLiteral("tiger")));
+}
+
+void TestGatewayAccounts::commandLineRefusesBadPasswordFile_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("passwordFile");
+    QTest::newRow("missing file") << QStringList{"--password-file", "@-missing"} << QByteArray();
+    QTest::newRow("empty first line") << QStringList{"--password-file", "@"} << QByteArray("\ntiger\n");
+    QTest::newRow("a directory") << QStringList{"--password-file", "/"} << QByteArray();
+}
+
+void TestGatewayAccounts::commandLineRefusesBadPasswordFile()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, passwordFile);
+    QByteArray errors;
+    QCOMPARE(runAddAccount(args, passwordFile, "tiger\n", &errors), 1);
+    QVERIFY(!errors.isEmpty());
+    QVERIFY(!QFile::exists(m_file));
+}
+
+// The file is the owner's alone, also one that was readable by others before.
+void TestGatewayAccounts::fileKeptOwnerOnly()
+{
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+        | QFileDevice::WriteOther;
+    const Accounts accounts(m_file);
+    QString error;
+    QVERIFY(accounts.add(QStringLiteral("alice"), "pw", &error));
+    QCOMPARE(QFile::permissions(m_file) & others, QFileDevice::Permissions());
+    QVERIFY(QFile::setPermissions(m_file, QFile::permissions(m_file) | QFileDevice::ReadOther));
+    QVERIFY(accounts.add(QStringLiteral("bob"), "pw", &error));
+    QCOMPARE(QFile::permissions(m_file) & others, QFileDevice::Permissions());
+    QCOMPARE(accounts.verify(QStringLiteral("alice"), "pw"), QStringLiteral("alice"));
 }
 
 QTEST_GUILESS_MAIN(TestGatewayAccounts)

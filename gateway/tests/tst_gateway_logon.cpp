@@ -1,5 +1,7 @@
 #include "GatewayHarness.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using Step = std::pair<QByteArray, QByteArray>; // wait for this text, then send these bytes
@@ -18,6 +20,8 @@ private slots:
     void firstByteMustBeHello_data();
     void firstByteMustBeHello();
     void secondLogonOfNameGetsSuffix();
+    void clientTakesPasswordFromFile_data();
+    void clientTakesPasswordFromFile();
 
 private:
     bool play(TestClient &client, const Steps &steps);
@@ -147,6 +151,37 @@ void TestGatewayLogon::secondLogonOfNameGetsSuffix()
     first.reset();
     QVERIFY(second->waitForLine("1003 LEAVE alice 0002"));
     QCOMPARE(m_gateway->logOn("alice")->name, QStringLiteral("alice"));
+}
+
+void TestGatewayLogon::clientTakesPasswordFromFile_data()
+{
+    QTest::addColumn<QByteArray>("fileText");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("right password") << GatewayHarness::passwordOf("alice") + "\n" << QByteArray("2010 NAME alice\r\n");
+    QTest::newRow("wrong password") << QByteArray("nope\n") << QByteArray("Login incorrect.\r\n");
+}
+
+void TestGatewayLogon::clientTakesPasswordFromFile()
+{
+    QFETCH(QByteArray, fileText);
+    QFETCH(QByteArray, expected);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("password")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(fileText);
+    file.close();
+
+    QProcess client;
+    client.start(QStringLiteral(CHATCLIENT_PATH), {"--port", QString::number(m_gateway->port()), "--user", "alice",
+                                                   "--pass-file", file.fileName()});
+    QVERIFY(client.waitForStarted());
+    QByteArray shownText;
+    QVERIFY(QTest::qWaitFor([&] {
+        shownText += client.readAllStandardOutput();
+        return shownText.contains(expected);
+    }, 5000));
+    client.closeWriteChannel(); // end of input ends the client
+    QVERIFY(client.waitForFinished());
 }
 
 QTEST_GUILESS_MAIN(TestGatewayLogon)

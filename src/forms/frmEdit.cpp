@@ -1,6 +1,7 @@
 #include "forms/frmEdit.h"
 
 #include "platform/System.h"
+#include "platform/TextDecoding.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +10,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <QTextBlock>
 #include <utility>
 
@@ -17,38 +17,6 @@ namespace {
 const QString DesignCaption = QStringLiteral("VaNTaRiS BoT");
 const QString SettingsFile = QStringLiteral("Config.ini");
 
-// The data files are 8-bit UTF-8. A file that is not valid UTF-8 is shown one
-// character per byte instead, so that every byte comes back as it was.
-QString decodeText(const QByteArray &bytes, bool *latin1)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8,
-                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    const QString text = utf8(bytes);
-    *latin1 = utf8.hasError() || text.toUtf8() != bytes;
-    return *latin1 ? QString::fromLatin1(bytes) : text;
-}
-
-// A file shown byte by byte keeps its bytes; only characters typed beyond
-// that range go out as UTF-8, as nothing else could hold them.
-QByteArray encodeByteWise(const QString &text)
-{
-    QByteArray out;
-    out.reserve(text.size());
-    qsizetype i = 0;
-    while (i < text.size()) {
-        if (text[i].unicode() < 0x100) {
-            out.append(char(text[i].unicode()));
-            ++i;
-            continue;
-        }
-        qsizetype end = i;
-        while (end < text.size() && text[end].unicode() >= 0x100)
-            ++end;
-        out.append(QStringView(text).mid(i, end - i).toUtf8());
-        i = end;
-    }
-    return out;
-}
 } // namespace
 
 frmEdit::frmEdit(QWidget *parent) : QWidget(parent)
@@ -109,7 +77,8 @@ void frmEdit::LoadFileIntoEditor(const QString &name)
                  .arg(name, plain ? file.errorString() : QStringLiteral("not a plain file")));
 
     crlf_ = bytes.isEmpty() || bytes.contains("\r\n");
-    QString text = decodeText(bytes, &latin1_);
+    // A byte-order mark stays in the text, so an edited file keeps it too.
+    QString text = platform::DecodeLines(bytes);
     if (crlf_)
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     TextBox->setPlainText(text);
@@ -136,7 +105,7 @@ QByteArray frmEdit::textToBytes() const
         return loadedBytes_;
     if (crlf_)
         text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return latin1_ ? encodeByteWise(text) : text.toUtf8();
+    return text.toUtf8();
 }
 
 void frmEdit::Save_Click()

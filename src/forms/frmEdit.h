@@ -1,7 +1,8 @@
 #pragma once
 // The small editor window for the two data files beside the program. It shows
-// a file's text exactly and writes back exactly the text shown, so a file
-// opened and saved unchanged keeps every byte.
+// a file's text exactly, each line read as UTF-8 or Windows-1252 as the bot
+// reads it, and writes back the text shown as UTF-8; a file opened and saved
+// unchanged keeps every byte.
 #include <QByteArray>
 #include <QWidget>
 
@@ -36,6 +37,5 @@ private:
     QByteArray loadedBytes_;
     QString loadedText_;
     bool crlf_ = true;
-    bool latin1_ = false;
     bool unreadable_ = false;
 };

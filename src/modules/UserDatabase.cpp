@@ -4,12 +4,11 @@
 #include "modules/FieldReader.h"
 #include "platform/Colors.h"
 #include "platform/System.h"
+#include "platform/TextDecoding.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 namespace modCommands {
 
@@ -20,12 +19,12 @@ const QString usersFileName = QStringLiteral("Users.txt");
 // are taken (events are pumped between them) cannot disturb this load.
 // A missing file reads as empty; one that is there but cannot be read
 // gives nothing, and the reason.
-std::optional<QString> readUsersFile(QString &error)
+std::optional<QByteArray> readUsersFile(QString &error)
 {
     const QString path = platform::ProgramFile(usersFileName);
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
-        return QString();
+        return QByteArray();
     // Only a plain file is opened: a pipe would block the bot for good.
     if (!info.isFile()) {
         error = QStringLiteral("not a plain file");
@@ -41,8 +40,7 @@ std::optional<QString> readUsersFile(QString &error)
         error = file.errorString();
         return std::nullopt;
     }
-    QStringDecoder decode(QStringConverter::System);
-    return decode(bytes);
+    return bytes;
 }
 
 void reportSaveFailure(const QString &reason)
@@ -55,24 +53,30 @@ void reportSaveFailure(const QString &reason)
 void LoadUsers()
 {
     QString error;
-    const std::optional<QString> text = readUsersFile(error);
+    const std::optional<QByteArray> bytes = readUsersFile(error);
     // A database that cannot be read must not be saved over: its entries
     // would be lost. The array loaded last (if any) stays in use meanwhile.
-    usersUnreadable = !text;
-    if (!text) {
+    usersUnreadable = !bytes;
+    if (!bytes) {
         Battlenet2::WriteChat(QStringLiteral("Could not read the user database (%1): %2\r\n").arg(usersFileName, error),
                               platform::Red);
         if (!varUsers)
             varUsers = QStringList();
         return;
     }
-    Battlenet2::FieldReader reader(*text);
-    QStringList loaded;
+    varUsers = UsersFromBytes(*bytes, platform::PumpEvents);
+}
+
+QStringList UsersFromBytes(QByteArrayView bytes, const std::function<void()> &afterField)
+{
+    Battlenet2::FieldReader reader(platform::DecodeTextFile(bytes));
+    QStringList entries;
     while (!reader.AtEnd()) {
-        loaded << reader.ReadField();
-        platform::PumpEvents();
+        entries << reader.ReadField();
+        if (afterField)
+            afterField();
     }
-    varUsers = std::move(loaded);
+    return entries;
 }
 
 // Written beside the file and renamed over it, so the old file stays whole
@@ -85,10 +89,9 @@ void SaveUsers()
         reportSaveFailure(QStringLiteral("the file could not be read at the last logon, so it is kept as it is"));
         return;
     }
-    QStringEncoder encode(QStringConverter::System);
     QByteArray bytes;
     for (const QString &entry : *varUsers)
-        bytes += encode(entry + QStringLiteral("\r\n"));
+        bytes += (entry + QStringLiteral("\r\n")).toUtf8();
 
     QSaveFile file(platform::ProgramFile(usersFileName));
     if (!file.open(QIODevice::WriteOnly)) {

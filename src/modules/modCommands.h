@@ -1,6 +1,8 @@
 #pragma once
 // The user database and the interpreter of commands from listed users.
+#include <QByteArrayView>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace modCommands {
@@ -11,6 +13,9 @@ inline std::optional<QStringList> varUsers;
 inline bool usersUnreadable = false;
 
 void LoadUsers();
+// The entries the bytes of a user database hold, one per field; afterField
+// runs after each field is taken.
+QStringList UsersFromBytes(QByteArrayView bytes, const std::function<void()> &afterField = {});
 void SaveUsers();
 bool IsListedUser(const QString &name);
 void RemoveUserAt(QStringList &array, qsizetype index);

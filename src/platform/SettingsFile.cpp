@@ -1,8 +1,9 @@
 #include "platform/SettingsFile.h"
 
+#include "platform/TextDecoding.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 namespace platform {
 
@@ -102,12 +103,12 @@ QString ReadSettingsFile(const QString &path, const QString &section, const QStr
     QFile file;
     if (!openForReading(path, file).isEmpty())
         return {};
-    const QByteArray bytes = file.read(SettingsFileMaxBytes);
-    QStringDecoder decoder(QStringConverter::System);
-    QString text = decoder.decode(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return FindSetting(text, section, key);
+    return ReadSettingsBytes(file.read(SettingsFileMaxBytes), section, key);
+}
+
+QString ReadSettingsBytes(QByteArrayView bytes, QStringView section, QStringView key)
+{
+    return FindSetting(DecodeTextFile(bytes.first(qMin(bytes.size(), SettingsFileMaxBytes))), section, key);
 }
 
 QString SettingsFileProblem(const QString &path)

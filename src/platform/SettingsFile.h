@@ -9,8 +9,10 @@
 //   first section, are skipped;
 // - the value comes back cut to its first SettingMaxLength characters;
 // - a missing or unreadable file, section or key gives the empty string.
+// Each line is read as UTF-8 when it is valid UTF-8, else as Windows-1252.
 // Only the first SettingsFileMaxBytes of the file are read, so a huge or
 // binary file costs a bounded amount of time and memory.
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -25,6 +27,9 @@ QString ReadSettingsFile(const QString &path, const QString &section, const QStr
 // Why the file at path cannot be read (missing, not a plain file, no
 // permission), or "" when it can. What it holds is not judged.
 QString SettingsFileProblem(const QString &path);
+
+// The same rules applied to the bytes of a file already read.
+QString ReadSettingsBytes(QByteArrayView bytes, QStringView section, QStringView key);
 
 // The same rules applied to text already read.
 QString FindSetting(QStringView text, QStringView section, QStringView key);

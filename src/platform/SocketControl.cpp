@@ -5,9 +5,7 @@
 #include <QTcpSocket>
 
 SocketControl::SocketControl(QObject *parent)
-    : QObject(parent),
-      encoder_(QStringConverter::System),
-      decoder_(QStringConverter::System)
+    : QObject(parent)
 {
 }
 
@@ -21,8 +19,8 @@ void SocketControl::Connect()
     dropSocket();
     const quint64 gen = ++generation_;
     socket_ = new QTcpSocket(this);
-    encoder_ = QStringEncoder(QStringConverter::System);
-    decoder_ = QStringDecoder(QStringConverter::System);
+    socket_->setReadBufferSize(ReadBufferBytes);
+    decoder_.Reset();
     state_ = sckResolvingHost;
     attemptStart_ = platform::TickCount();
 
@@ -86,7 +84,7 @@ void SocketControl::SendData(const QString &data)
 {
     if (!socket_)
         return;
-    socket_->write(encoder_.encode(data));
+    socket_->write(data.toUtf8());
 }
 
 void SocketControl::Flush()
@@ -104,7 +102,7 @@ QString SocketControl::GetData()
 {
     if (!socket_)
         return {};
-    return decoder_.decode(socket_->readAll());
+    return decoder_.Feed(socket_->readAll());
 }
 
 void SocketControl::onConnected()

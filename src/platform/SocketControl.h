@@ -1,11 +1,12 @@
 #pragma once
 // The bot's one TCP client connection, with the members and events the modules
-// rely on: State 0 closed and 7 connected, Close from our side raising no event,
-// text converted to and from the system's 8-bit encoding.
+// rely on: State 0 closed and 7 connected, Close from our side raising no event.
+// Text goes out as UTF-8; what comes in is decoded a whole line at a time
+// (platform/LineDecoder.h), UTF-8 or Windows-1252 as each line reads.
+#include "platform/LineDecoder.h"
+
 #include <QObject>
 #include <QString>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 class QTcpSocket;
 
@@ -40,12 +41,17 @@ public:
     // Tests only: makes the current attempt look ms older than it is.
     void BackdateAttempt(qint64 ms);
 
+    // Bytes the socket takes in from the system before we read them; past
+    // this it leaves them with the system, which slows the sender down.
+    static constexpr qint64 ReadBufferBytes = 64 * 1024;
+
     void SendData(const QString &data);
     // Hands what SendData queued to the system now, without waiting.
     void Flush();
     // Bytes queued by SendData that the system has not taken yet.
     qint64 BytesToWrite() const;
-    // Everything received and not yet taken, as text.
+    // Every line received and not yet taken, as text; the start of a line
+    // whose end has not arrived stays back until it has.
     QString GetData();
 
 signals:
@@ -65,6 +71,5 @@ private:
     int state_ = sckClosed;
     quint64 generation_ = 0; // events of an abandoned socket are dropped
     qint64 attemptStart_ = 0;
-    QStringEncoder encoder_;
-    QStringDecoder decoder_;
+    platform::LineDecoder decoder_;
 };
