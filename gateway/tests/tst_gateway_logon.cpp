@@ -158,7 +158,7 @@ void TestGatewayLogon::clientTakesPasswordFromFile_data()
     QTest::addColumn<QByteArray>("fileText");
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("right password") << GatewayHarness::passwordOf("alice") + "\n" << QByteArray("2010 NAME alice\r\n");
-    QTest::newRow("wrong password") << QByteArray("nope\n") << QByteArray("Login incorrect.\r\n");
+    QTest::newRow("wrong password") << QByteArray("nope\n") << QByteArray("Login failed.\r\n");
 }
 
 void TestGatewayLogon::clientTakesPasswordFromFile()
