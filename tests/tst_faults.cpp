@@ -241,10 +241,11 @@ void tst_Faults::floodOfLinesIsShownInOrder()
     s.talk();
     shown += "<alice> hello\r\n";
     QTRY_VERIFY_WITH_TIMEOUT(s.logEndsWith("hello\r\n"), 120000);
-    // The log keeps the newest lines only.
+    // The log keeps the newest lines only, once the frame that wrote them
+    // has ended (a slow build can see the end of the text before that).
     const QStringList lines = shown.split("\r\n");
     const int kept = s.w.txtChannel->MaxLines();
-    QCOMPARE(s.log(), lines.mid(lines.size() - 1 - kept).join("\r\n"));
+    QTRY_COMPARE(s.log(), lines.mid(lines.size() - 1 - kept).join("\r\n"));
     QCOMPARE(s.gateway.connections(), 1);
     VERIFY_BOT_KEPT(s);
 }
