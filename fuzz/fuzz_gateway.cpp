@@ -6,6 +6,7 @@
 #include "ChatCommands.h"
 #include "ChatRoom.h"
 #include "ClientSession.h"
+#include "GatewayServer.h"
 
 #include <QLoggingCategory>
 #include <QTcpSocket>
@@ -87,10 +88,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // not pile up across the next ones.
     ChatRoom room(QStringLiteral("Chat"), {QStringLiteral("root")});
     ChatCommands commands(room);
+    // The flood rule reads the clock; without it a finding replays the same way.
+    GatewayConfig config;
+    config.floodRule = false;
     MemorySocket *sockets[2] = {new MemorySocket, new MemorySocket};
     std::unique_ptr<ClientSession> sessions[2];
     for (int i = 0; i < 2; ++i)
-        sessions[i] = std::make_unique<ClientSession>(sockets[i], i + 1, accounts, room, commands);
+        sessions[i] = std::make_unique<ClientSession>(sockets[i], i + 1, accounts, room, commands, config);
 
     // Each read: a byte naming the client (low bit) and the read's length
     // (the rest), then the read itself.

@@ -73,6 +73,7 @@ private slots:
     void answersKeepToTheServersQuota();
     void createsItsHomeAgainAfterARestart();
     void wrongPasswordFailsTheLogon();
+    void showsTextInEitherEncoding();
 
 private:
     bool addAccount(const QString &name, const QString &password);
@@ -99,6 +100,8 @@ void tst_EndToEnd::initTestCase()
     QVERIFY(addAccount("frank", "frank-pw"));
     QVERIFY(addAccount("Keeper", "keeper-pw"));
     QVERIFY(addAccount("gina", "gina-pw"));
+    QVERIFY(addAccount("Reader", "reader-pw"));
+    QVERIFY(addAccount("hugo", "hugo-pw"));
     gateway_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QVERIFY(startGateway());
 }
@@ -240,6 +243,25 @@ void tst_EndToEnd::wrongPasswordFailsTheLogon()
     f.bot->mnuConnect_Click();
     QTRY_VERIFY(f.bot->txtChannel->Text().contains("Logon Failed!"));
     QVERIFY(f.bot->strName.isEmpty());
+}
+
+// An older client sends Windows-1252, a newer one UTF-8; the gateway passes
+// on the bytes as sent, and the bot reads each line the right way.
+void tst_EndToEnd::showsTextInEitherEncoding()
+{
+    BotFixture f;
+    f.writeConfig("Reader", "reader-pw", "127.0.0.1", "Lobby", "!");
+    f.bot->mnuConnect_Click();
+    QTRY_VERIFY_WITH_TIMEOUT(f.bot->txtChannel->Text().contains("Joined Channel: Lobby"), 5000);
+    ChatUser hugo;
+    QVERIFY(hugo.logOn("hugo", "hugo-pw"));
+    QTRY_COMPARE(f.bot->ChannelUsers->Count(), 2);
+
+    hugo.say("caf\xe9 cr\xe8me");
+    hugo.say("\xc3\xbc" "ber \xe2\x9c\x93");
+    const QString shown = QStringLiteral("<hugo> caf\u00e9 cr\u00e8me\r\n<hugo> \u00fcber \u2713\r\n");
+    QTRY_VERIFY2(f.bot->txtChannel->Text().endsWith(shown), qPrintable(f.bot->txtChannel->Text()));
+    QVERIFY(!f.bot->txtChannel->Text().contains(QChar::ReplacementCharacter));
 }
 
 QTEST_MAIN(tst_EndToEnd)

@@ -2,6 +2,7 @@
 
 #include "ChatRoom.h"
 #include "GatewayLines.h"
+#include "TypedNames.h"
 
 #include <QHash>
 
@@ -10,27 +11,28 @@ namespace {
 const QString NotValid = QStringLiteral("That is not a valid command. Type /help for more info.");
 
 // "word rest of it" -> {"word", "rest of it"}; leading blanks are skipped.
-std::pair<QString, QString> firstWord(const QString &text)
+std::pair<QByteArray, QByteArray> firstWord(const QByteArray &text)
 {
-    const QString s = text.trimmed();
-    const qsizetype space = s.indexOf(u' ');
+    const QByteArray s = text.trimmed();
+    const qsizetype space = s.indexOf(' ');
     if (space < 0)
-        return {s, QString()};
+        return {s, QByteArray()};
     return {s.left(space), s.mid(space + 1).trimmed()};
 }
 
-QString withReason(const QString &text, const QString &reason)
+QByteArray withReason(const QString &text, const QByteArray &reason)
 {
-    return reason.isEmpty() ? text + u'.' : text + QStringLiteral(" (") + reason + QStringLiteral(").");
+    const QByteArray head = text.toUtf8();
+    return reason.isEmpty() ? head + '.' : head + " (" + reason + ").";
 }
 
 } // namespace
 
-const ChatCommands::Command *ChatCommands::find(const QString &word)
+const ChatCommands::Command *ChatCommands::find(const QByteArray &word)
 {
     static const Command whisperCmd{&ChatCommands::whisper, "/whisper <name> <text>"};
     static const Command emoteCmd{&ChatCommands::emote, "/me <text>"};
-    static const QHash<QString, Command> commands{
+    static const QHash<QByteArray, Command> commands{
         {"w", whisperCmd}, {"m", whisperCmd}, {"msg", whisperCmd}, {"whisper", whisperCmd},
         {"me", emoteCmd}, {"emote", emoteCmd},
         {"whois", {&ChatCommands::whois, "/whois <name>"}},
@@ -47,14 +49,14 @@ const ChatCommands::Command *ChatCommands::find(const QString &word)
     return it == commands.cend() ? nullptr : &*it;
 }
 
-bool ChatCommands::handle(ChatMember *member, const QString &line)
+bool ChatCommands::handle(ChatMember *member, const QByteArray &line)
 {
-    if (!line.startsWith(u'/')) {
+    if (!line.startsWith('/')) {
         m_room.sendToChannel(member, GatewayLines::talk(m_room.nameOf(member), m_room.flagsOf(member), line), false);
         return true;
     }
     const auto [word, args] = firstWord(line.mid(1));
-    if (word.compare(QLatin1String("quit"), Qt::CaseInsensitive) == 0)
+    if (word.compare("quit", Qt::CaseInsensitive) == 0)
         return false;
     const Command *command = find(word);
     if (!command)
@@ -71,10 +73,10 @@ void ChatCommands::error(ChatMember *member, const QString &text)
     member->send(GatewayLines::error(text));
 }
 
-void ChatCommands::whisper(ChatMember *member, const QString &args)
+void ChatCommands::whisper(ChatMember *member, const QByteArray &args)
 {
     const auto [name, text] = firstWord(args);
-    ChatMember *target = m_room.findByName(name);
+    ChatMember *target = m_room.findByName(decodeTypedName(name));
     if (text.isEmpty())
         error(member, QStringLiteral("Usage: /whisper <name> <text>"));
     else if (!target)
@@ -85,30 +87,32 @@ void ChatCommands::whisper(ChatMember *member, const QString &args)
     }
 }
 
-void ChatCommands::emote(ChatMember *member, const QString &args)
+void ChatCommands::emote(ChatMember *member, const QByteArray &args)
 {
     m_room.sendToChannel(member, GatewayLines::emote(m_room.nameOf(member), m_room.flagsOf(member), args), true);
 }
 
-void ChatCommands::whois(ChatMember *member, const QString &args)
+void ChatCommands::whois(ChatMember *member, const QByteArray &args)
 {
-    ChatMember *target = m_room.findByName(firstWord(args).first);
+    ChatMember *target = m_room.findByName(decodeTypedName(firstWord(args).first));
     if (!target)
         error(member, QStringLiteral("Unknown user."));
-    else
-        member->send(GatewayLines::info(QStringLiteral("%1 is using Chat in channel %2.")
-                                            .arg(m_room.nameOf(target), m_room.channelOf(target))));
+    else {
+        const QString text = QStringLiteral("%1 is using Chat in channel %2.").arg(m_room.nameOf(target), m_room.channelOf(target));
+        member->send(GatewayLines::info(text.toUtf8()));
+    }
 }
 
-void ChatCommands::join(ChatMember *member, const QString &args)
+void ChatCommands::join(ChatMember *member, const QByteArray &args)
 {
-    if (args.compare(m_room.channelOf(member), Qt::CaseInsensitive) == 0)
+    const QString channel = decodeTypedName(args);
+    if (channel.compare(m_room.channelOf(member), Qt::CaseInsensitive) == 0)
         return;
-    if (!m_room.enter(member, args))
+    if (!m_room.enter(member, channel))
         error(member, QStringLiteral("That channel is restricted."));
 }
 
-void ChatCommands::rejoin(ChatMember *member, const QString &)
+void ChatCommands::rejoin(ChatMember *member, const QByteArray &)
 {
     if (!m_room.enter(member, m_room.channelOf(member)))
         error(member, QStringLiteral("That channel is restricted."));
@@ -122,12 +126,12 @@ bool ChatCommands::checkOperator(ChatMember *member)
     return false;
 }
 
-void ChatCommands::kick(ChatMember *member, const QString &args)
+void ChatCommands::kick(ChatMember *member, const QByteArray &args)
 {
     if (!checkOperator(member))
         return;
     const auto [name, reason] = firstWord(args);
-    ChatMember *target = m_room.findByName(name);
+    ChatMember *target = m_room.findByName(decodeTypedName(name));
     if (!target || !m_room.inSameChannel(member, target)) {
         error(member, QStringLiteral("That user is not in this channel."));
         return;
@@ -137,11 +141,12 @@ void ChatCommands::kick(ChatMember *member, const QString &args)
     m_room.moveToVoid(target);
 }
 
-void ChatCommands::ban(ChatMember *member, const QString &args)
+void ChatCommands::ban(ChatMember *member, const QByteArray &args)
 {
     if (!checkOperator(member))
         return;
-    const auto [name, reason] = firstWord(args);
+    const auto [typed, reason] = firstWord(args);
+    const QString name = decodeTypedName(typed);
     ChatMember *target = m_room.findByName(name);
     const QString shown = target ? m_room.nameOf(target) : name;
     m_room.setBanned(member, shown, true);
@@ -151,17 +156,18 @@ void ChatCommands::ban(ChatMember *member, const QString &args)
         m_room.moveToVoid(target);
 }
 
-void ChatCommands::unban(ChatMember *member, const QString &args)
+void ChatCommands::unban(ChatMember *member, const QByteArray &args)
 {
     if (!checkOperator(member))
         return;
-    const QString name = firstWord(args).first;
+    const QString name = decodeTypedName(firstWord(args).first);
     m_room.setBanned(member, name, false);
-    m_room.sendToChannel(member, GatewayLines::info(name + QStringLiteral(" was unbanned by ") + m_room.nameOf(member) + u'.'), true);
+    const QString text = name + QStringLiteral(" was unbanned by ") + m_room.nameOf(member) + u'.';
+    m_room.sendToChannel(member, GatewayLines::info(text.toUtf8()), true);
 }
 
 // Kept out of sight of everybody else, as if there were no such command.
-void ChatCommands::announce(ChatMember *member, const QString &args)
+void ChatCommands::announce(ChatMember *member, const QByteArray &args)
 {
     if (!m_room.isAdmin(member))
         error(member, NotValid);
@@ -169,7 +175,7 @@ void ChatCommands::announce(ChatMember *member, const QString &args)
         m_room.sendToAll(GatewayLines::broadcast(args));
 }
 
-void ChatCommands::help(ChatMember *member, const QString &)
+void ChatCommands::help(ChatMember *member, const QByteArray &)
 {
     static const char *const lines[] = {
         "Talk by typing a line. Commands:",
@@ -178,5 +184,5 @@ void ChatCommands::help(ChatMember *member, const QString &)
         "Channel operators: /kick <name> [reason]; /ban <name> [reason]; /unban <name>",
     };
     for (const char *line : lines)
-        member->send(GatewayLines::info(QLatin1String(line)));
+        member->send(GatewayLines::info(line));
 }

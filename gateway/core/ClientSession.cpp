@@ -4,6 +4,7 @@
 #include "ChatCommands.h"
 #include "GatewayLines.h"
 #include "GatewayServer.h"
+#include "TypedNames.h"
 
 #include <QDebug>
 #include <QLoggingCategory>
@@ -116,6 +117,7 @@ void ClientSession::handleLine(const LineFramer::Line &line)
 }
 
 // Control characters could drive other people's terminals; they are refused.
+// The bytes checked are the very bytes the others will be sent.
 void ClientSession::handleChat(const QByteArray &line)
 {
     if (line.isEmpty() || !withinQuota(line))
@@ -125,7 +127,7 @@ void ClientSession::handleChat(const QByteArray &line)
     });
     if (control)
         send(GatewayLines::error(QStringLiteral("Control characters are not allowed.")));
-    else if (!m_commands.handle(this, QString::fromUtf8(line)))
+    else if (!m_commands.handle(this, line))
         close("quit");
 }
 
@@ -149,7 +151,7 @@ bool ClientSession::withinQuota(const QByteArray &line)
 
 void ClientSession::handleUsername(const QByteArray &line)
 {
-    m_account = QString::fromUtf8(line).trimmed();
+    m_account = decodeTypedName(line).trimmed();
     if (m_account.isEmpty()) {
         send(UsernamePrompt);
         return;

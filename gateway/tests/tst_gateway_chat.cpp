@@ -20,6 +20,9 @@ private slots:
     void whisper_data();
     void whisper();
     void whisperToUnknownUser();
+    void textPassedAsSent_data();
+    void textPassedAsSent();
+    void channelNameInEitherEncoding();
     void whois_data();
     void whois();
     void operatorKicks();
@@ -184,6 +187,49 @@ void TestGatewayChat::whisperToUnknownUser()
     m_alice->sendLine("/w nobody hello");
     QCOMPARE(shown(m_alice->sync()), shown(QByteArrayList{"1019 ERROR \"That user is not logged on.\""}));
     QCOMPARE(shown(m_bob->sync()), shown(QByteArrayList()));
+}
+
+// What users type reaches the others as the very bytes they sent, whether in
+// Windows-1252, as older clients write it, or in UTF-8.
+void TestGatewayChat::textPassedAsSent_data()
+{
+    QTest::addColumn<bool>("byAlice");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("otherGets");
+    const std::pair<const char *, QByteArray> texts[] = {
+        {"Windows-1252", "caf\xe9 cr\xe8me \x93quoted\x94 \x80"},
+        {"UTF-8", "\xc3\xbc" "ber \xe2\x9c\x93"},
+    };
+    for (const auto &[encoding, text] : texts) {
+        QTest::addRow("talk, %s", encoding) << false << text << "1005 TALK bob 0010 \"" + text + '"';
+        QTest::addRow("whisper, %s", encoding) << false << "/w alice " + text << "1004 WHISPER bob 0010 \"" + text + '"';
+        QTest::addRow("emote, %s", encoding) << false << "/me " + text << "1023 EMOTE bob 0010 \"" + text + '"';
+        QTest::addRow("kick reason, %s", encoding)
+            << true << "/kick bob " + text << "1018 INFO \"bob was kicked out of the channel by alice (" + text + ").\"";
+    }
+}
+
+void TestGatewayChat::textPassedAsSent()
+{
+    QFETCH(bool, byAlice);
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, otherGets);
+    TestClient &from = byAlice ? *m_alice : *m_bob;
+    TestClient &to = byAlice ? *m_bob : *m_alice;
+    from.sendLine(line);
+    QVERIFY2(to.waitForLine(otherGets), shown(to.lines()).constData());
+}
+
+// A channel named in Windows-1252 is the one its UTF-8 spelling names, and
+// is always told in UTF-8.
+void TestGatewayChat::channelNameInEitherEncoding()
+{
+    m_bob->sendLine("/join Caf\xe9");
+    QCOMPARE(shown(m_bob->sync()), shown({"1007 CHANNEL \"Caf\xc3\xa9\"", "1009 USER bob 0002", "1001 USER bob 0002 [CHAT]"}));
+    m_alice->sync();
+    m_alice->sendLine("/join caf\xc3\xa9");
+    QCOMPARE(shown(m_alice->sync()), shown({"1007 CHANNEL \"Caf\xc3\xa9\"", "1001 USER alice 0000 [CHAT]",
+                                            "1001 USER bob 0002 [CHAT]"}));
 }
 
 void TestGatewayChat::whois_data()

@@ -78,8 +78,9 @@ void TestGatewayRobustness::linesChecked_data()
     const QByteArray control = "1019 ERROR \"Control characters are not allowed.\"";
     QTest::newRow("terminal escape") << QByteArray("\x1b[2Jgone") << QByteArrayList() << QByteArrayList{control};
     QTest::newRow("NUL byte") << QByteArray("a\0b", 3) << QByteArrayList() << QByteArrayList{control};
-    QTest::newRow("broken UTF-8 replaced")
-        << QByteArray("a\xff" "b") << QByteArrayList{"1005 TALK alice 0002 \"a\xef\xbf\xbd" "b\""} << QByteArrayList();
+    QTest::newRow("escape in a Windows-1252 line") << QByteArray("caf\xe9\x1b[2J") << QByteArrayList() << QByteArrayList{control};
+    QTest::newRow("8-bit bytes passed as sent")
+        << QByteArray("a\xff\x9b" "b") << QByteArrayList{"1005 TALK alice 0002 \"a\xff\x9b" "b\""} << QByteArrayList();
     QTest::newRow("tab kept") << QByteArray("a\tb") << QByteArrayList{"1005 TALK alice 0002 \"a\tb\""} << QByteArrayList();
 }
 
