@@ -20,14 +20,14 @@ QString FieldReader::ReadField()
 {
     fieldAfterComma_ = false;
     skipBlanks();
-    QString field = pos_ < text_.size() && text_[pos_] == u'"' ? readQuoted() : readPlain();
+    QString field = pos_ < text_.size() && text_.at(pos_) == u'"' ? readQuoted() : readPlain();
     consumeTerminator();
     return field;
 }
 
 void FieldReader::skipBlanks()
 {
-    while (pos_ < text_.size() && isBlank(text_[pos_]))
+    while (pos_ < text_.size() && isBlank(text_.at(pos_)))
         ++pos_;
 }
 
@@ -35,12 +35,12 @@ void FieldReader::skipBlanks()
 // elsewhere seldom keep to one convention.
 bool FieldReader::atLineEnd() const
 {
-    return pos_ < text_.size() && (text_[pos_] == u'\r' || text_[pos_] == u'\n');
+    return pos_ < text_.size() && (text_.at(pos_) == u'\r' || text_.at(pos_) == u'\n');
 }
 
 void FieldReader::consumeLineEnd()
 {
-    if (text_[pos_] == u'\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == u'\n')
+    if (text_.at(pos_) == u'\r' && pos_ + 1 < text_.size() && text_.at(pos_ + 1) == u'\n')
         ++pos_;
     ++pos_;
 }
@@ -51,13 +51,13 @@ QString FieldReader::readQuoted()
 {
     ++pos_;
     const qsizetype start = pos_;
-    while (pos_ < text_.size() && text_[pos_] != u'"' && !atLineEnd())
+    while (pos_ < text_.size() && text_.at(pos_) != u'"' && !atLineEnd())
         ++pos_;
     QString field = text_.mid(start, pos_ - start);
-    if (pos_ < text_.size() && text_[pos_] == u'"')
+    if (pos_ < text_.size() && text_.at(pos_) == u'"')
         ++pos_;
     // Whatever stands between the closing mark and the next comma is dropped.
-    while (pos_ < text_.size() && text_[pos_] != u',' && !atLineEnd())
+    while (pos_ < text_.size() && text_.at(pos_) != u',' && !atLineEnd())
         ++pos_;
     return field;
 }
@@ -66,10 +66,10 @@ QString FieldReader::readQuoted()
 QString FieldReader::readPlain()
 {
     const qsizetype start = pos_;
-    while (pos_ < text_.size() && text_[pos_] != u',' && !atLineEnd())
+    while (pos_ < text_.size() && text_.at(pos_) != u',' && !atLineEnd())
         ++pos_;
     qsizetype end = pos_;
-    while (end > start && isBlank(text_[end - 1]))
+    while (end > start && isBlank(text_.at(end - 1)))
         --end;
     return text_.mid(start, end - start);
 }
@@ -78,7 +78,7 @@ void FieldReader::consumeTerminator()
 {
     if (pos_ >= text_.size())
         return;
-    if (text_[pos_] == u',') {
+    if (text_.at(pos_) == u',') {
         ++pos_;
         fieldAfterComma_ = pos_ >= text_.size();
         return;

@@ -59,12 +59,37 @@ qsizetype sequenceLength(const uchar *s, qsizetype left)
     return length;
 }
 
-QString fromWindows1252(QByteArrayView bytes)
+QStringDecoder utf8Decoder()
+{
+    // A leading U+FEFF is text here, kept like any other character.
+    return QStringDecoder(QStringConverter::Utf8,
+                          QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+}
+
+// Writes the line's characters at out and returns the end of what it wrote:
+// never more characters than the line has bytes, in either encoding.
+QChar *appendLine(QChar *out, QByteArrayView line, QStringDecoder &utf8)
+{
+    if (IsValidUtf8(line))
+        return utf8.appendToBuffer(out, line);
+    for (char c : line)
+        *out++ = QChar(Windows1252Char(uchar(c)));
+    return out;
+}
+
+QString decodeInto(QByteArrayView bytes, bool byLine)
 {
     QString text(bytes.size(), Qt::Uninitialized);
+    QStringDecoder utf8 = utf8Decoder();
     QChar *out = text.data();
-    for (char c : bytes)
-        *out++ = QChar(Windows1252Char(uchar(c)));
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        const qsizetype lf = byLine ? bytes.indexOf('\n', start) : -1;
+        const qsizetype end = lf < 0 ? bytes.size() : lf + 1;
+        out = appendLine(out, bytes.sliced(start, end - start), utf8);
+        start = end;
+    }
+    text.truncate(out - text.constData());
     return text;
 }
 
@@ -92,27 +117,15 @@ QString DecodeLine(QByteArrayView bytes)
 {
     if (isAscii(bytes))
         return QString::fromLatin1(bytes);
-    if (IsValidUtf8(bytes)) {
-        // A leading U+FEFF is text here, kept like any other character.
-        QStringDecoder utf8(QStringConverter::Utf8,
-                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-        return utf8.decode(bytes);
-    }
-    return fromWindows1252(bytes);
+    return decodeInto(bytes, false);
 }
 
+// Written straight into one buffer: no line costs an allocation of its own.
 QString DecodeLines(QByteArrayView bytes)
 {
-    QString text;
-    text.reserve(bytes.size());
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        const qsizetype lf = bytes.indexOf('\n', start);
-        const qsizetype end = lf < 0 ? bytes.size() : lf + 1;
-        text += DecodeLine(bytes.sliced(start, end - start));
-        start = end;
-    }
-    return text;
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes);
+    return decodeInto(bytes, true);
 }
 
 QString DecodeTextFile(QByteArrayView bytes)
