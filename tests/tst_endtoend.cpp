@@ -2,61 +2,15 @@
 // 127.0.0.1:6112, the real bot (offscreen) logged on to it, and users who
 // drive the bot from the channel as people would.
 #include "BotFixture.h"
+#include "LocalGateway.h"
 
 #include "modules/Battlenet.h"
 #include "platform/RichTextBox.h"
 #include "platform/SocketControl.h"
 
-#include <QProcess>
-#include <QTcpSocket>
 #include <QTest>
 
 namespace {
-
-// A person at a line-mode client: logs on, talks, and reads what arrives.
-// Like the bot, a person is held to the gateway's quota of 4 lines in 5 s.
-class ChatUser
-{
-public:
-    bool logOn(const QByteArray &name, const QByteArray &password)
-    {
-        socket_.connectToHost(QHostAddress::LocalHost, 6112);
-        if (!socket_.waitForConnected(5000))
-            return false;
-        socket_.write("\x03\x04" + name + "\r\n" + password + "\r\n");
-        return waitFor("2010 NAME " + name);
-    }
-    void say(const QByteArray &text)
-    {
-        while (!saidLately_.isEmpty() && saidLately_.first().hasExpired())
-            saidLately_.removeFirst();
-        if (saidLately_.size() >= 4)
-            waitUntil([&] { return saidLately_.first().hasExpired(); }, 6000);
-        saidLately_.append(QDeadlineTimer(5200));
-        socket_.write(text + "\r\n");
-    }
-    bool waitFor(const QByteArray &text, int ms = 5000)
-    {
-        return waitUntil([&] { return received_.contains(text); }, ms);
-    }
-    QByteArray received() const { return received_; }
-
-private:
-    template <typename Done>
-    bool waitUntil(Done done, int ms)
-    {
-        QDeadlineTimer deadline(ms);
-        while (!done() && !deadline.hasExpired()) {
-            QTest::qWait(5);
-            received_ += socket_.readAll();
-        }
-        return done();
-    }
-
-    QTcpSocket socket_;
-    QByteArray received_;
-    QList<QDeadlineTimer> saidLately_;
-};
 
 // The bot's answers may wait for its own quota: 4 units in 5 s and a margin.
 constexpr int PacedMs = 20000;
@@ -76,52 +30,28 @@ private slots:
     void showsTextInEitherEncoding();
 
 private:
-    bool addAccount(const QString &name, const QString &password);
-    bool startGateway();
-    QTemporaryDir gatewayDir_;
-    QProcess gateway_;
+    // Every logon enters Lobby first.
+    LocalGateway gateway_{QStringLiteral(GATEWAY_PROGRAM)};
 };
-
-bool tst_EndToEnd::addAccount(const QString &name, const QString &password)
-{
-    QProcess add;
-    add.start(QStringLiteral(GATEWAY_PROGRAM),
-              {"--accounts", gatewayDir_.filePath("accounts.txt"), "--add-account", name, "--password", password});
-    return add.waitForFinished(10000) && add.exitCode() == 0;
-}
 
 void tst_EndToEnd::initTestCase()
 {
-    QVERIFY(addAccount("VantarisBot", "bot-pw"));
-    QVERIFY(addAccount("demo", "demo-pw"));
-    QVERIFY(addAccount("carol", "carol-pw"));
-    QVERIFY(addAccount("Sentinel", "bot-pw"));
-    QVERIFY(addAccount("erin", "erin-pw"));
-    QVERIFY(addAccount("frank", "frank-pw"));
-    QVERIFY(addAccount("Keeper", "keeper-pw"));
-    QVERIFY(addAccount("gina", "gina-pw"));
-    QVERIFY(addAccount("Reader", "reader-pw"));
-    QVERIFY(addAccount("hugo", "hugo-pw"));
-    gateway_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QVERIFY(startGateway());
-}
-
-// Every logon enters Lobby first; returns once connections are taken.
-bool tst_EndToEnd::startGateway()
-{
-    gateway_.start(QStringLiteral(GATEWAY_PROGRAM),
-                   {"--accounts", gatewayDir_.filePath("accounts.txt"), "--channel", "Lobby"});
-    return gateway_.waitForStarted() && QTest::qWaitFor([] {
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, 6112);
-        return probe.waitForConnected(200);
-    }, 5000);
+    QVERIFY(gateway_.addAccount("VantarisBot", "bot-pw"));
+    QVERIFY(gateway_.addAccount("demo", "demo-pw"));
+    QVERIFY(gateway_.addAccount("carol", "carol-pw"));
+    QVERIFY(gateway_.addAccount("Sentinel", "bot-pw"));
+    QVERIFY(gateway_.addAccount("erin", "erin-pw"));
+    QVERIFY(gateway_.addAccount("frank", "frank-pw"));
+    QVERIFY(gateway_.addAccount("Keeper", "keeper-pw"));
+    QVERIFY(gateway_.addAccount("gina", "gina-pw"));
+    QVERIFY(gateway_.addAccount("Reader", "reader-pw"));
+    QVERIFY(gateway_.addAccount("hugo", "hugo-pw"));
+    QVERIFY(gateway_.start("Lobby"));
 }
 
 void tst_EndToEnd::cleanupTestCase()
 {
-    gateway_.terminate();
-    gateway_.waitForFinished(5000);
+    gateway_.stop();
 }
 
 void tst_EndToEnd::listedUserDrivesTheBot()
@@ -220,9 +150,8 @@ void tst_EndToEnd::createsItsHomeAgainAfterARestart()
     QTRY_COMPARE(UserListEntries(*f.bot), listed);
     QCOMPARE(f.bot->ChannelUsers->ColumnHeader(), QStringLiteral("Clan Keep"));
 
-    gateway_.terminate();
-    QVERIFY(gateway_.waitForFinished(5000));
-    QVERIFY(startGateway());
+    QVERIFY(gateway_.stop());
+    QVERIFY(gateway_.start("Lobby"));
     QTRY_COMPARE_WITH_TIMEOUT(f.bot->txtChannel->Text().count("Joined Channel: Clan Keep"), 2, 20000);
     const QString log = f.bot->txtChannel->Text();
     const qsizetype name = log.lastIndexOf("Logged on as: Keeper");

@@ -33,6 +33,12 @@ bool LocalGateway::start(const QString &channel)
     return false;
 }
 
+bool LocalGateway::stop()
+{
+    process_.terminate();
+    return process_.waitForFinished(5000);
+}
+
 bool ChatUser::logOn(const QByteArray &name, const QByteArray &password)
 {
     socket_.connectToHost(QHostAddress::LocalHost, 6112);
@@ -42,12 +48,27 @@ bool ChatUser::logOn(const QByteArray &name, const QByteArray &password)
     return waitFor("2010 NAME " + name);
 }
 
+void ChatUser::say(const QByteArray &text)
+{
+    while (!saidLately_.isEmpty() && saidLately_.first().hasExpired())
+        saidLately_.removeFirst();
+    if (saidLately_.size() >= 4)
+        waitUntil([&] { return saidLately_.first().hasExpired(); }, 6000);
+    saidLately_.append(QDeadlineTimer(5200));
+    socket_.write(text + "\r\n");
+}
+
 bool ChatUser::waitFor(const QByteArray &text, int ms)
 {
+    return waitUntil([&] { return received_.contains(text); }, ms);
+}
+
+bool ChatUser::waitUntil(const std::function<bool()> &done, int ms)
+{
     QDeadlineTimer deadline(ms);
-    while (!received_.contains(text) && !deadline.hasExpired()) {
+    while (!done() && !deadline.hasExpired()) {
         QTest::qWait(5);
         received_ += socket_.readAll();
     }
-    return received_.contains(text);
+    return done();
 }

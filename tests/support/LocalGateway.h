@@ -2,9 +2,13 @@
 // The project's gateway run as its own process on 127.0.0.1:6112, and people
 // at line-mode clients who log on to it, talk and read what arrives.
 #include <QByteArray>
+#include <QDeadlineTimer>
+#include <QList>
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+
+#include <functional>
 
 class LocalGateway
 {
@@ -15,6 +19,8 @@ public:
     bool addAccount(const QString &name, const QString &password);
     // Starts it with one channel and waits until it takes connections.
     bool start(const QString &channel);
+    // Ends it as a server shut down would; start brings it back.
+    bool stop();
 
 private:
     QString program_;
@@ -22,15 +28,19 @@ private:
     QProcess process_;
 };
 
+// Like the bot, a person is held to the gateway's quota of 4 lines in 5 s.
 class ChatUser
 {
 public:
     bool logOn(const QByteArray &name, const QByteArray &password);
-    void say(const QByteArray &text) { socket_.write(text + "\r\n"); }
+    void say(const QByteArray &text);
     bool waitFor(const QByteArray &text, int ms = 5000);
     QByteArray received() const { return received_; }
 
 private:
+    bool waitUntil(const std::function<bool()> &done, int ms);
+
     QTcpSocket socket_;
     QByteArray received_;
+    QList<QDeadlineTimer> saidLately_;
 };
