@@ -17,6 +17,11 @@ qint16 IconForFlags(const QString &flags);
 void SendLine(const QString &line);
 
 QString ReadSetting(const QString &section, const QString &key);
+// A key of the optional section [Options]; empty when missing.
+QString ReadOption(const QString &key);
+// A whole-number option: missing, empty, not a number or below least gives
+// fallback; above most gives most.
+qint64 ReadNumberOption(const QString &key, qint64 least, qint64 most, qint64 fallback);
 
 // Waits at least tenths * 100 ms while events keep running.
 void Pause(qint32 tenths);

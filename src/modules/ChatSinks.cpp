@@ -104,14 +104,17 @@ void RemoveAll()
 void Write(const QString &text1, quint32 color1, const QString &text2, quint32 color2)
 {
     QStringList failures;
+    auto keep = [&failures](const QString &failure) {
+        if (!failure.isEmpty())
+            failures << failure;
+    };
     for (const auto &sink : sinks()) {
-        failures << sink->Write(text1, color1);
+        keep(sink->Write(text1, color1));
         if (!text2.isEmpty())
-            failures << sink->Write(text2, color2);
+            keep(sink->Write(text2, color2));
     }
     // After every sink has the whole call, so that the red line follows it
     // everywhere. A sink that keeps failing stays quiet, so this ends.
-    failures.removeAll(QString());
     for (const QString &failure : failures)
         Battlenet2::WriteChat(failure + QStringLiteral("\r\n"), platform::Red);
 }

@@ -72,7 +72,7 @@ QString LogFileSink::failed(const QDate &day, const QString &reason)
 
 void StartLogFiles()
 {
-    if (!turnedOff(Battlenet2::ReadSetting(QStringLiteral("Options"), QStringLiteral("LogFiles"))))
+    if (!turnedOff(Battlenet2::ReadOption(QStringLiteral("LogFiles"))))
         ChatSinks::Add(std::make_unique<LogFileSink>());
 }
 

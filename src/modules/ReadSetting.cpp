@@ -11,4 +11,18 @@ QString ReadSetting(const QString &section, const QString &key)
     return platform::ReadSettingsFile(platform::ProgramFile(QStringLiteral("Config.ini")), section, key);
 }
 
+QString ReadOption(const QString &key)
+{
+    return ReadSetting(QStringLiteral("Options"), key);
+}
+
+qint64 ReadNumberOption(const QString &key, qint64 least, qint64 most, qint64 fallback)
+{
+    bool ok = false;
+    const qint64 value = ReadOption(key).trimmed().toLongLong(&ok);
+    if (!ok || value < least)
+        return fallback;
+    return qMin(value, most);
+}
+
 } // namespace Battlenet2

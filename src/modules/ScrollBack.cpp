@@ -6,19 +6,10 @@
 
 namespace Battlenet2 {
 
-int ScrollBackLines(const QString &setting)
-{
-    bool ok = false;
-    const qlonglong lines = setting.trimmed().toLongLong(&ok);
-    if (!ok || lines < 1)
-        return DefaultScrollBack;
-    return int(qMin<qlonglong>(lines, MaxScrollBack));
-}
-
 void ApplyScrollBack()
 {
-    const int lines = ScrollBackLines(ReadSetting(QStringLiteral("Options"), QStringLiteral("ScrollBack")));
-    platform::MainWindow().txtChannel->SetMaxLines(lines);
+    const qint64 lines = ReadNumberOption(QStringLiteral("ScrollBack"), 1, MaxScrollBack, DefaultScrollBack);
+    platform::MainWindow().txtChannel->SetMaxLines(int(lines));
 }
 
 } // namespace Battlenet2

@@ -9,9 +9,6 @@ namespace Battlenet2 {
 inline constexpr int DefaultScrollBack = 10000;
 inline constexpr int MaxScrollBack = 1000000;
 
-// The number of lines a setting's text asks for.
-int ScrollBackLines(const QString &setting);
-
 // Reads the setting and gives the chat log its limit; the oldest lines go at once.
 void ApplyScrollBack();
 

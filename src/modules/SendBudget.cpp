@@ -14,11 +14,11 @@ bool IsEmote(const QString &line)
 }
 } // namespace
 
-// Bytes as the socket encodes them: never fewer than the characters, so the
-// count is safe whichever of the two the server goes by.
+// Bytes as the socket encodes them (UTF-8): never fewer than the characters,
+// so the count is safe whichever of the two the server goes by.
 int LineCost(const QString &line)
 {
-    const qsizetype bytes = line.toLocal8Bit().size();
+    const qsizetype bytes = line.toUtf8().size();
     const int units = int(qMax<qsizetype>(1, (bytes + BytesPerUnit - 1) / BytesPerUnit));
     return IsEmote(line) ? 2 * units : units;
 }

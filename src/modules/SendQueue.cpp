@@ -18,7 +18,6 @@ namespace SendQueue {
 
 namespace {
 
-const QString Section = QStringLiteral("Options");
 const QString CrLf = QStringLiteral("\r\n");
 
 // Listed users can ask for lines faster than the server lets them go; past
@@ -100,22 +99,14 @@ bool Settled()
     return queue().pending.isEmpty() && socket().BytesToWrite() == 0;
 }
 
-// Missing, empty or not a number at least `least`: the default.
-qint64 ReadNumber(const QString &key, qint64 least, qint64 fallback)
-{
-    bool ok = false;
-    const qint64 value = Battlenet2::ReadSetting(Section, key).trimmed().toLongLong(&ok);
-    return ok && value >= least ? value : fallback;
-}
-
 } // namespace
 
 void ReadOptions()
 {
     const Options defaults;
     Options options;
-    options.units = int(qMin<qint64>(ReadNumber(QStringLiteral("PaceUnits"), 0, defaults.units), INT_MAX));
-    options.windowMs = ReadNumber(QStringLiteral("PaceWindow"), 1, defaults.windowMs);
+    options.units = int(Battlenet2::ReadNumberOption(QStringLiteral("PaceUnits"), 0, INT_MAX, defaults.units));
+    options.windowMs = Battlenet2::ReadNumberOption(QStringLiteral("PaceWindow"), 1, LLONG_MAX, defaults.windowMs);
     Queue &q = queue();
     q.options = options;
     q.budget = SendBudget(options.units, options.windowMs);
