@@ -66,6 +66,22 @@ QByteArray largeDatabase(const QByteArray &listed)
     return file;
 }
 
+// A bot that dials the scripted gateway with alice listed in a database
+// large enough that the name line's reload lets events run many times.
+struct SlowReloadBot : BotFixture
+{
+    bool dial()
+    {
+        writeConfig();
+        writeFile("Users.txt", largeDatabase("alice"));
+        if (!gateway.listen())
+            return false;
+        bot->mnuConnect->trigger();
+        return true;
+    }
+    ScriptedGateway gateway;
+};
+
 // Sends the reads one by one, each as soon as the bot's socket holds the one
 // before and before the bot has taken it: while the handling of that read
 // lets events run, the next read lands in the middle of it.
@@ -398,13 +414,10 @@ void tst_Dispatch::logonHandledInWireOrder()
 {
     QFETCH(QList<QByteArray>, reads);
     QFETCH(bool, duringReload);
-    BotFixture f;
+    SlowReloadBot f;
     frmBot &w = *f.bot;
-    ScriptedGateway gateway;
-    QVERIFY(gateway.listen());
-    f.writeConfig();
-    f.writeFile("Users.txt", largeDatabase("alice"));
-    w.mnuConnect->trigger();
+    ScriptedGateway &gateway = f.gateway;
+    QVERIFY(f.dial());
     QVERIFY(gateway.waitForReceived("/join Lobby\r\n"));
     QTRY_COMPARE(w.Winsock->State(), int(SocketControl::sckConnected));
 
@@ -442,13 +455,10 @@ void tst_Dispatch::logonHandledInWireOrder()
 
 void tst_Dispatch::addRightBehindTheNameLineIsKept()
 {
-    BotFixture f;
+    SlowReloadBot f;
     frmBot &w = *f.bot;
-    ScriptedGateway gateway;
-    QVERIFY(gateway.listen());
-    f.writeConfig();
-    f.writeFile("Users.txt", largeDatabase("alice"));
-    w.mnuConnect->trigger();
+    ScriptedGateway &gateway = f.gateway;
+    QVERIFY(f.dial());
 
     QByteArrayList added;
     for (int logon = 1; logon <= 20; ++logon) {
