@@ -61,7 +61,7 @@ const QString Transcript = QStringLiteral(
 QByteArray largeDatabase(const QByteArray &listed)
 {
     QByteArray file = listed + "\r\n";
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < 60000; ++i)
         file += "member" + QByteArray::number(i) + "\r\n";
     return file;
 }
@@ -450,7 +450,7 @@ void tst_Dispatch::logonHandledInWireOrder()
     QCOMPARE(w.ChannelName->text(), QStringLiteral("Lobby"));
     QCOMPARE(w.Caption(), QStringLiteral(".: - VaNTaRiS`CHaT - bot1 - :."));
     QCOMPARE(Battlenet::strChannel, QStringLiteral("Lobby"));
-    QVERIFY(modCommands::IsListedUser("member19999"));
+    QVERIFY(modCommands::IsListedUser("member59999"));
 }
 
 void tst_Dispatch::addRightBehindTheNameLineIsKept()
