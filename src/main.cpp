@@ -1,6 +1,6 @@
 #include "forms/TerminalMode.h"
 #include "forms/frmBot.h"
-#include "modules/LogFiles.h"
+#include "modules/chatlog/LogFiles.h"
 #include "platform/DataFolder.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include "BotFixture.h"
 
 #include "modules/Battlenet2.h"
-#include "modules/ScrollBack.h"
+#include "modules/chatlog/ScrollBack.h"
 #include "platform/Colors.h"
 #include "platform/RichTextBox.h"
 
@@ -168,7 +168,7 @@ void tst_ChatLog::keepsTheNewestLines()
     using namespace platform;
     BotFixture f;
     RichTextBox &log = *f.bot->txtChannel;
-    QCOMPARE(log.MaxLines(), Battlenet2::DefaultScrollBack);
+    QCOMPARE(log.MaxLines(), ScrollBack::DefaultScrollBack);
     log.SetMaxLines(3);
     for (int i = 1; i <= 10; ++i) {
         Battlenet2::WriteChat(QStringLiteral("<u%1> ").arg(i), Yellow, QStringLiteral("line %1\r\n").arg(i), White);
@@ -192,14 +192,14 @@ void tst_ChatLog::scrollBackSettingAtConnect_data()
 {
     QTest::addColumn<QByteArray>("options");
     QTest::addColumn<int>("lines");
-    const int standard = Battlenet2::DefaultScrollBack;
+    const int standard = ScrollBack::DefaultScrollBack;
     QTest::newRow("no [Options]") << QByteArray() << standard;
     QTest::newRow("a number") << QByteArray("[Options]\r\nScrollBack=500\r\n") << 500;
     QTest::newRow("blanks and any case") << QByteArray("[options]\r\nscrollback =  25 \r\n") << 25;
     QTest::newRow("zero") << QByteArray("[Options]\r\nScrollBack=0\r\n") << standard;
     QTest::newRow("not a number") << QByteArray("[Options]\r\nScrollBack=lots\r\n") << standard;
     QTest::newRow("above the most") << QByteArray("[Options]\r\nScrollBack=99999999999\r\n")
-                                    << Battlenet2::MaxScrollBack;
+                                    << ScrollBack::MaxScrollBack;
 }
 
 void tst_ChatLog::scrollBackSettingAtConnect()
@@ -208,7 +208,7 @@ void tst_ChatLog::scrollBackSettingAtConnect()
     QFETCH(int, lines);
     BotFixture f;
     f.writeFile("Config.ini", "[Login]\r\nServer=127.0.0.1\r\n" + options);
-    QCOMPARE(f.bot->txtChannel->MaxLines(), Battlenet2::DefaultScrollBack); // nothing is read before Connect
+    QCOMPARE(f.bot->txtChannel->MaxLines(), ScrollBack::DefaultScrollBack); // nothing is read before Connect
     f.bot->mnuConnect->trigger();
     QCOMPARE(f.bot->txtChannel->MaxLines(), lines);
 }

@@ -4,7 +4,7 @@
 #include "ScriptedGateway.h"
 
 #include "modules/Battlenet.h"
-#include "modules/ReconnectPacing.h"
+#include "modules/connection/ReconnectBackoff.h"
 #include "modules/modCommands.h"
 #include "platform/Colors.h"
 #include "platform/RichTextBox.h"
@@ -296,7 +296,7 @@ void tst_Connection::retryDelay()
 {
     QFETCH(int, failures);
     QFETCH(qint64, delay);
-    QCOMPARE(Battlenet::RetryDelay(failures), delay);
+    QCOMPARE(ReconnectBackoff::RetryDelay(failures), delay);
 }
 
 void tst_Connection::serverDownForAMinute_data()
@@ -316,7 +316,7 @@ void tst_Connection::serverDownForAMinute()
     // The start of the first attempt at or after serverBack; attempts counts
     // the failed ones before it.
     auto firstAnswered = [&](qint64 serverBack, int &attempts) {
-        Battlenet::RetryPacing pacing;
+        ReconnectBackoff::Backoff pacing;
         attempts = 0;
         qint64 start = 0; // the operator's Connect
         while (start < serverBack) {
@@ -356,12 +356,12 @@ void tst_Connection::failedAttemptsWaitLonger()
 
     w.mnuConnect->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(failedAt.size() >= 5, 15000);
-    QCOMPARE(Battlenet::FailedAttempts(), int(failedAt.size()));
+    QCOMPARE(ReconnectBackoff::FailedAttempts(), int(failedAt.size()));
     // Each attempt starts no sooner than the wait after the failures before
     // it; the time stamps are taken just after the bot's own handler.
     for (int failures = 1; failures < failedAt.size(); ++failures) {
         const qint64 gap = failedAt[failures] - failedAt[failures - 1];
-        QVERIFY2(gap >= Battlenet::RetryDelay(failures) - 5,
+        QVERIFY2(gap >= ReconnectBackoff::RetryDelay(failures) - 5,
                  qPrintable(QStringLiteral("%1 ms after failure %2").arg(gap).arg(failures)));
     }
     w.mnuDisc->trigger();
@@ -387,16 +387,16 @@ void tst_Connection::closeCountsAsFailureOnlyBeforeLogon()
     w.mnuConnect->trigger();
     QVERIFY(gateway.waitForReceived("/join Lobby\r\n"));
     drop(); // before the logon was answered
-    QTRY_COMPARE(Battlenet::FailedAttempts(), 1);
+    QTRY_COMPARE(ReconnectBackoff::FailedAttempts(), 1);
     QTRY_COMPARE(gateway.connections(), 2);
     QVERIFY(gateway.waitForReceived("/join Lobby\r\n"));
-    QCOMPARE(Battlenet::FailedAttempts(), 1);
+    QCOMPARE(ReconnectBackoff::FailedAttempts(), 1);
     gateway.sendLine("2010 NAME bot1");
-    QTRY_COMPARE(Battlenet::FailedAttempts(), 0);
+    QTRY_COMPARE(ReconnectBackoff::FailedAttempts(), 0);
 
     drop(); // a connection that was logged on
     QTRY_COMPARE(gateway.connections(), 3);
-    QCOMPARE(Battlenet::FailedAttempts(), 0);
+    QCOMPARE(ReconnectBackoff::FailedAttempts(), 0);
     w.mnuDisc->trigger();
 }
 
@@ -417,7 +417,7 @@ void tst_Connection::freshStartDialsAtOnce()
     frmBot &w = *f.bot;
     f.writeConfig();
     w.mnuConnect->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(Battlenet::FailedAttempts() >= 3, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(ReconnectBackoff::FailedAttempts() >= 3, 10000);
 
     ScriptedGateway gateway;
     QVERIFY(gateway.listen());
@@ -429,7 +429,7 @@ void tst_Connection::freshStartDialsAtOnce()
         modCommands::varUsers = QStringList{"alice"};
         modCommands::RunCommand("alice", how);
     }
-    QCOMPARE(Battlenet::FailedAttempts(), 0);
+    QCOMPARE(ReconnectBackoff::FailedAttempts(), 0);
     QVERIFY(w.Winsock->State() != SocketControl::sckClosed);
     QVERIFY(gateway.waitForReceived("/join Lobby\r\n"));
     QCOMPARE(gateway.connections(), 1);

@@ -4,8 +4,8 @@
 #include "BotFixture.h"
 
 #include "modules/Battlenet2.h"
-#include "modules/ChatSinks.h"
-#include "modules/LogFiles.h"
+#include "modules/chatlog/ChatSinks.h"
+#include "modules/chatlog/LogFiles.h"
 #include "platform/Colors.h"
 #include "platform/RichTextBox.h"
 

@@ -6,8 +6,8 @@
 
 #include "modules/Battlenet.h"
 #include "modules/Battlenet2.h"
-#include "modules/SendBudget.h"
-#include "modules/SendQueue.h"
+#include "modules/sending/SendBudget.h"
+#include "modules/sending/SendQueue.h"
 #include "modules/modCommands.h"
 #include "platform/Colors.h"
 #include "platform/RichTextBox.h"
@@ -120,7 +120,7 @@ void tst_Pacing::lineCost()
 {
     QFETCH(QString, line);
     QFETCH(int, units);
-    QCOMPARE(SendQueue::LineCost(line), units);
+    QCOMPARE(SendBudget::LineCost(line), units);
 }
 
 void tst_Pacing::budget_data()
@@ -151,7 +151,7 @@ void tst_Pacing::budget()
     QFETCH(int, cost);
     QFETCH(qint64, now);
     QFETCH(qint64, wait);
-    SendQueue::SendBudget budget(units, 5000);
+    SendBudget::Budget budget(units, 5000);
     for (const auto &[at, unitsSpent] : spent)
         budget.Spend(unitsSpent, at);
     QCOMPARE(budget.WaitFor(cost, now), wait);

@@ -3,7 +3,7 @@
 // gateway, ended by a signal.
 #include "LocalGateway.h"
 
-#include "modules/TerminalOutput.h"
+#include "modules/chatlog/TerminalOutput.h"
 #include "platform/Colors.h"
 #include "platform/Console.h"
 

@@ -2,7 +2,7 @@
 
 #include "forms/frmBot.h"
 #include "modules/Battlenet2.h"
-#include "modules/TerminalOutput.h"
+#include "modules/chatlog/TerminalOutput.h"
 #include "platform/Colors.h"
 #include "platform/Console.h"
 

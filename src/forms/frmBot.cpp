@@ -2,7 +2,7 @@
 
 #include "art/Art.h"
 #include "modules/Battlenet2.h"
-#include "modules/ScrollBack.h"
+#include "modules/chatlog/ScrollBack.h"
 #include "platform/Colors.h"
 #include "platform/RichTextBox.h"
 #include "platform/ShownName.h"
@@ -118,7 +118,7 @@ void frmBot::buildControls()
     ChannelUsers = users_.get();
     txtChannel = log_.get();
     // Config.ini may name another limit; it is read at Connect.
-    txtChannel->SetMaxLines(Battlenet2::DefaultScrollBack);
+    txtChannel->SetMaxLines(ScrollBack::DefaultScrollBack);
 
     txtSend->setFocus();
 }

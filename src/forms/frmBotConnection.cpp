@@ -2,8 +2,9 @@
 
 #include "modules/Battlenet.h"
 #include "modules/Battlenet2.h"
-#include "modules/ReconnectPacing.h"
-#include "modules/SendQueue.h"
+#include "modules/connection/LogonWatch.h"
+#include "modules/connection/ReconnectBackoff.h"
+#include "modules/sending/SendQueue.h"
 #include "platform/Colors.h"
 #include "platform/SocketControl.h"
 #include "platform/System.h"
@@ -17,26 +18,6 @@ namespace {
 constexpr qint64 AttemptPatienceMs = 10000;
 
 const QString CrLf = QStringLiteral("\r\n");
-
-// A server that takes the connection and then says nothing would leave the
-// operator looking at "Connected To Battle.net" with no hint that the logon
-// went unanswered. The reconnect timer, which runs for as long as a
-// connection can be up, looks at this on its ticks.
-constexpr qint64 LogonPatienceMs = 30000;
-struct LogonWatch
-{
-    bool watching = false;    // connected, and nothing received yet
-    qint64 connectedAge = 0;  // the socket's AttemptAge when it connected
-};
-LogonWatch logonWatch;
-
-void WatchLogon(const SocketControl &socket)
-{
-    if (!logonWatch.watching || socket.AttemptAge() - logonWatch.connectedAge < LogonPatienceMs)
-        return;
-    logonWatch.watching = false; // said once for each connection
-    Battlenet2::WriteChat(QStringLiteral("No answer from the server since the logon.") + CrLf, platform::Red);
-}
 } // namespace
 
 void frmBot::mnuConnect_Click()
@@ -62,7 +43,7 @@ void frmBot::mnuDisc_Click()
 // Host and port stay those of the last Connect; the file is not read again.
 void frmBot::mnuRecon_Click()
 {
-    Battlenet::StartAttemptsAfresh();
+    ReconnectBackoff::StartAttemptsAfresh();
     Winsock->Close();
     Winsock->Connect();
 }
@@ -81,13 +62,13 @@ void frmBot::tmrRecon_Timer()
 {
     const int state = Winsock->State();
     if (state == SocketControl::sckConnected) {
-        WatchLogon(*Winsock);
+        LogonWatch::Check(*Winsock);
         return;
     }
     const bool underWay = state == SocketControl::sckResolvingHost || state == SocketControl::sckConnecting;
     if (underWay && Winsock->AttemptAge() < AttemptPatienceMs)
         return;
-    if (!underWay && !Battlenet::NewAttemptDue())
+    if (!underWay && !ReconnectBackoff::NewAttemptDue())
         return;
     Winsock->Close();
     Winsock->Connect();
@@ -96,7 +77,7 @@ void frmBot::tmrRecon_Timer()
 void frmBot::Winsock_Connect()
 {
     Battlenet::ResetReceive();
-    logonWatch = {true, Winsock->AttemptAge()};
+    LogonWatch::Start(*Winsock);
     // Logon in one write: 0x03 0x04, account, CR LF, password, CR LF.
     Winsock->SendData(QString(QChar(0x03)) + QChar(0x04) + Battlenet::strUser + CrLf
                       + Battlenet::strPass + CrLf);
@@ -108,7 +89,7 @@ void frmBot::Winsock_Connect()
 
 void frmBot::Winsock_DataArrival(qint32)
 {
-    logonWatch.watching = false;
+    LogonWatch::Stop();
     Battlenet::ReceiveData(Winsock->GetData());
 }
 
@@ -116,12 +97,12 @@ void frmBot::Winsock_Close()
 {
     Battlenet2::WriteChat(QStringLiteral("Server closed connection") + CrLf, platform::Red);
     Battlenet::BnetClose(*Winsock);
-    Battlenet::ConnectionEnded();
+    ReconnectBackoff::ConnectionEnded();
 }
 
 void frmBot::Winsock_Error(int, const QString &description)
 {
     Battlenet2::WriteChat(description + CrLf, platform::Red);
     Battlenet::BnetClose(*Winsock);
-    Battlenet::ConnectionEnded();
+    ReconnectBackoff::ConnectionEnded();
 }

@@ -2,7 +2,7 @@
 
 #include "modules/Battlenet2.h"
 #include "modules/IgnoringErrors.h"
-#include "modules/ReconnectPacing.h"
+#include "modules/connection/ReconnectBackoff.h"
 #include "modules/modCommands.h"
 #include "platform/BotWindow.h"
 #include "platform/Colors.h"
@@ -167,7 +167,7 @@ void OnEmote(const QString &name, const QString &, const QString &text)
 void OnName(const QString &name)
 {
     // Before the reload, which lets events run: the connection may end there.
-    ConnectionLoggedOn();
+    ReconnectBackoff::ConnectionLoggedOn();
     modCommands::LoadUsers();
     MainWindow().strName = name;
     WriteChat(QStringLiteral("Logged on as: ") + name + LineEnd, Blue);

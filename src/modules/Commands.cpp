@@ -2,7 +2,8 @@
 
 #include "modules/Battlenet.h"
 #include "modules/Battlenet2.h"
-#include "modules/SendQueue.h"
+#include "modules/keeper/AccessLevels.h"
+#include "modules/sending/SendQueue.h"
 #include "platform/BotWindow.h"
 #include "platform/System.h"
 
@@ -25,7 +26,7 @@ void AddUser(const QString &name)
     // Grown and filled in one step, with no events in between, so adds that
     // run during each other's pauses never overwrite one another.
     varUsers->append(name);
-    SendLine(QStringLiteral("Added ") + name + QStringLiteral(" to the database."));
+    Reply(QStringLiteral("Added ") + name + QStringLiteral(" to the database."));
     Battlenet2::Pause(1);
     SaveUsers();
 }
@@ -36,12 +37,12 @@ void RemoveUser(const QString &name)
     for (qsizetype index = 0; index < varUsers->size(); ++index) {
         if ((*varUsers)[index].toLower() == wanted) {
             RemoveUserAt(*varUsers, index);
-            SendLine(QStringLiteral("User ") + name + QStringLiteral(" has been deleted."));
+            Reply(QStringLiteral("User ") + name + QStringLiteral(" has been deleted."));
             SaveUsers();
             return;
         }
     }
-    SendLine(QStringLiteral("Error: That user was not found in the database."));
+    Reply(QStringLiteral("Error: That user was not found in the database."));
 }
 
 void Rejoin(const QString &channel)
@@ -68,35 +69,48 @@ void Reconnect()
 }
 
 // The prefixed words are compared over a fixed length: one character of
-// prefix, the word and its blank. The others must be the whole text.
+// prefix, the word and its blank. The others must be the whole text. Each
+// word has the level a speaker needs for it, unless [Levels] says otherwise.
 struct Command
 {
     const char16_t *word;
     bool wholeText;
+    int level;
     void (*run)(const QString &argument, const QString &channel);
 };
 
 const Command commands[] = {
-    {u"say ", false, [](const QString &arg, const QString &) { SendLine(arg); }},
-    {u"ban ", false, [](const QString &arg, const QString &) { SendLine(QStringLiteral("/ban ") + arg); }},
-    {u"kick ", false, [](const QString &arg, const QString &) { SendLine(QStringLiteral("/kick ") + arg); }},
-    {u"quit", true, [](const QString &, const QString &) { Quit(); }},
-    {u"rejoin", true, [](const QString &, const QString &channel) { Rejoin(channel); }},
-    {u"recon", true, [](const QString &, const QString &) { Reconnect(); }},
-    {u"add ", false, [](const QString &arg, const QString &) { AddUser(arg); }},
-    {u"remove ", false, [](const QString &arg, const QString &) { RemoveUser(arg); }},
-    {u"join ", false, [](const QString &arg, const QString &) { SendLine(QStringLiteral("/join ") + arg); }},
+    {u"say ", false, 20, [](const QString &arg, const QString &) { SendLine(arg); }},
+    {u"ban ", false, 60, [](const QString &arg, const QString &) { SendLine(QStringLiteral("/ban ") + arg); }},
+    {u"kick ", false, 50, [](const QString &arg, const QString &) { SendLine(QStringLiteral("/kick ") + arg); }},
+    {u"quit", true, 100, [](const QString &, const QString &) { Quit(); }},
+    {u"rejoin", true, 70, [](const QString &, const QString &channel) { Rejoin(channel); }},
+    {u"recon", true, 80, [](const QString &, const QString &) { Reconnect(); }},
+    {u"add ", false, 90, [](const QString &arg, const QString &) { AddUser(arg); }},
+    {u"remove ", false, 90, [](const QString &arg, const QString &) { RemoveUser(arg); }},
+    {u"join ", false, 70, [](const QString &arg, const QString &) { SendLine(QStringLiteral("/join ") + arg); }},
 };
 
+bool Allowed(const QString &name, const Command &command)
+{
+    const QString word = QString::fromUtf16(command.word).trimmed();
+    return AccessLevels::MayUse(name, AccessLevels::CommandLevel(word, command.level));
+}
+
 } // namespace
+
+void Reply(const QString &text)
+{
+    SendLine(text);
+}
 
 // Only one command can match a text, so the first match is the only one.
 // An empty prefix turns every command off: otherwise anybody listed who says
 // "quit" in passing would end the bot.
+// A speaker below the word's level gets no answer: refusals must not fill
+// the channel.
 void RunCommand(const QString &name, const QString &text)
 {
-    if (!IsListedUser(name))
-        return;
     const QString &trigger = Battlenet::strTrigger;
     if (trigger.isEmpty())
         return;
@@ -105,7 +119,8 @@ void RunCommand(const QString &name, const QString &text)
         const QString word = QString::fromUtf16(command.word);
         const qsizetype length = command.wholeText ? text.size() : 1 + word.size();
         if (text.left(length).toLower() == trigger + word) {
-            command.run(text.mid(length), channel);
+            if (Allowed(name, command))
+                command.run(text.mid(length), channel);
             return;
         }
     }

@@ -1,6 +1,6 @@
 #include "modules/FieldReader.h"
 
-namespace Battlenet2 {
+namespace FieldReader {
 
 namespace {
 bool isBlank(QChar c)
@@ -9,14 +9,14 @@ bool isBlank(QChar c)
 }
 } // namespace
 
-FieldReader::FieldReader(QString text) : text_(std::move(text)) {}
+Reader::Reader(QString text) : text_(std::move(text)) {}
 
-bool FieldReader::AtEnd() const
+bool Reader::AtEnd() const
 {
     return pos_ >= text_.size() && !fieldAfterComma_;
 }
 
-QString FieldReader::ReadField()
+QString Reader::ReadField()
 {
     fieldAfterComma_ = false;
     skipBlanks();
@@ -25,7 +25,7 @@ QString FieldReader::ReadField()
     return field;
 }
 
-void FieldReader::skipBlanks()
+void Reader::skipBlanks()
 {
     while (pos_ < text_.size() && isBlank(text_.at(pos_)))
         ++pos_;
@@ -33,12 +33,12 @@ void FieldReader::skipBlanks()
 
 // CR LF, and a CR or LF standing alone, all end a line: files edited
 // elsewhere seldom keep to one convention.
-bool FieldReader::atLineEnd() const
+bool Reader::atLineEnd() const
 {
     return pos_ < text_.size() && (text_.at(pos_) == u'\r' || text_.at(pos_) == u'\n');
 }
 
-void FieldReader::consumeLineEnd()
+void Reader::consumeLineEnd()
 {
     if (text_.at(pos_) == u'\r' && pos_ + 1 < text_.size() && text_.at(pos_ + 1) == u'\n')
         ++pos_;
@@ -47,7 +47,7 @@ void FieldReader::consumeLineEnd()
 
 // A quoted field stops at its closing mark, or at the line end when the mark
 // is missing, so one stray quote cannot swallow the rest of the file.
-QString FieldReader::readQuoted()
+QString Reader::readQuoted()
 {
     ++pos_;
     const qsizetype start = pos_;
@@ -63,7 +63,7 @@ QString FieldReader::readQuoted()
 }
 
 // Blanks before a comma or line end are not part of the name.
-QString FieldReader::readPlain()
+QString Reader::readPlain()
 {
     const qsizetype start = pos_;
     while (pos_ < text_.size() && text_.at(pos_) != u',' && !atLineEnd())
@@ -74,7 +74,7 @@ QString FieldReader::readPlain()
     return text_.mid(start, end - start);
 }
 
-void FieldReader::consumeTerminator()
+void Reader::consumeTerminator()
 {
     if (pos_ >= text_.size())
         return;
@@ -86,4 +86,4 @@ void FieldReader::consumeTerminator()
     consumeLineEnd();
 }
 
-} // namespace Battlenet2
+} // namespace FieldReader

@@ -3,12 +3,12 @@
 // so the file it came from can change (or be rewritten) while fields are taken.
 #include <QString>
 
-namespace Battlenet2 {
+namespace FieldReader {
 
-class FieldReader
+class Reader
 {
 public:
-    explicit FieldReader(QString text);
+    explicit Reader(QString text);
 
     bool AtEnd() const;
     // Takes the next field together with the comma or line end that ends it.
@@ -27,4 +27,4 @@ private:
     bool fieldAfterComma_ = false; // "a," still owes an empty field at the end
 };
 
-} // namespace Battlenet2
+} // namespace FieldReader

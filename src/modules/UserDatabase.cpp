@@ -69,7 +69,7 @@ void LoadUsers()
 
 QStringList UsersFromBytes(QByteArrayView bytes, const std::function<void()> &afterField)
 {
-    Battlenet2::FieldReader reader(platform::DecodeTextFile(bytes));
+    FieldReader::Reader reader(platform::DecodeTextFile(bytes));
     QStringList entries;
     while (!reader.AtEnd()) {
         entries << reader.ReadField();

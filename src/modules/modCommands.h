@@ -23,5 +23,7 @@ void ShrinkUsers(QStringList &array);
 void StoreElement(QStringList &array, qsizetype index, const QString &value);
 
 void RunCommand(const QString &name, const QString &text);
+// A command's answer to whoever gave it.
+void Reply(const QString &text);
 
 } // namespace modCommands

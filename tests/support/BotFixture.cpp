@@ -1,9 +1,9 @@
 #include "BotFixture.h"
 
 #include "modules/Battlenet.h"
-#include "modules/ChatSinks.h"
-#include "modules/ReconnectPacing.h"
-#include "modules/SendQueue.h"
+#include "modules/chatlog/ChatSinks.h"
+#include "modules/connection/ReconnectBackoff.h"
+#include "modules/sending/SendQueue.h"
 #include "modules/modCommands.h"
 #include "platform/System.h"
 
@@ -23,7 +23,7 @@ void ResetModuleState()
     modCommands::usersUnreadable = false;
     Battlenet::ResetReceive();
     ChatSinks::RemoveAll();
-    Battlenet::StartAttemptsAfresh();
+    ReconnectBackoff::StartAttemptsAfresh();
     SendQueue::Reset();
 }
 

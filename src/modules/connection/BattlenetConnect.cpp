@@ -1,9 +1,9 @@
 #include "modules/Battlenet.h"
 
 #include "modules/Battlenet2.h"
-#include "modules/ReconnectPacing.h"
-#include "modules/SendQueue.h"
-#include "modules/ScrollBack.h"
+#include "modules/connection/ReconnectBackoff.h"
+#include "modules/sending/SendQueue.h"
+#include "modules/chatlog/ScrollBack.h"
 #include "platform/Colors.h"
 #include "platform/SettingsFile.h"
 #include "platform/SocketControl.h"
@@ -37,11 +37,11 @@ void BnetConnect(SocketControl &socket)
     strHome = Battlenet2::ReadSetting(Section, QStringLiteral("Home"));
     strTrigger = Battlenet2::ReadSetting(Section, QStringLiteral("Trigger"));
     SendQueue::ReadOptions();
-    Battlenet2::ApplyScrollBack();
+    ScrollBack::ApplyScrollBack();
 
     if (socket.State() != SocketControl::sckClosed)
         socket.Close();
-    StartAttemptsAfresh();
+    ReconnectBackoff::StartAttemptsAfresh();
     socket.RemoteHost = strServer;
     socket.RemotePort = GatewayPort;
     socket.Protocol = 0;

@@ -4,17 +4,17 @@
 #include <QList>
 #include <QString>
 
-namespace SendQueue {
+namespace SendBudget {
 
 // Units the server counts for a line as it goes out, without its CR LF: one
 // for each started 40 bytes (an empty line still one), twice that for an emote.
 int LineCost(const QString &line);
 
-class SendBudget
+class Budget
 {
 public:
     // units 0: no limit at all.
-    SendBudget(int units, qint64 windowMs);
+    Budget(int units, qint64 windowMs);
 
     // Milliseconds from now until a line of this cost may leave; 0: at once.
     // A line dearer than the whole budget leaves alone, into an empty window.
@@ -36,4 +36,4 @@ private:
     QList<Spent> spent_; // oldest first
 };
 
-} // namespace SendQueue
+} // namespace SendBudget

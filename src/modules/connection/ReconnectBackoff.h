@@ -8,13 +8,13 @@
 // command's own Connect or Reconnect.
 #include <QtGlobal>
 
-namespace Battlenet {
+namespace ReconnectBackoff {
 
 // The wait before the next attempt after this many failed ones in a row.
 qint64 RetryDelay(int failures);
 
 // The rule on its own clock: every time is passed in, in milliseconds.
-class RetryPacing
+class Backoff
 {
 public:
     void Failed(qint64 now);
@@ -34,4 +34,4 @@ void ConnectionEnded();     // an attempt failed, or the server closed or broke 
 bool NewAttemptDue();       // the reconnect timer asks before it starts an attempt
 int FailedAttempts();       // in a row, since the last fresh start
 
-} // namespace Battlenet
+} // namespace ReconnectBackoff

@@ -1,4 +1,4 @@
-#include "modules/TerminalOutput.h"
+#include "modules/chatlog/TerminalOutput.h"
 
 #include <QFile>
 #include <unistd.h>

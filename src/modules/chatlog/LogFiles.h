@@ -2,7 +2,7 @@
 // The chat log kept in files: logs/YYYY-MM-DD.txt beside the settings, one a
 // day, each line as "[HH:MM:SS] text", UTF-8, LF line ends, written and
 // flushed line by line.
-#include "modules/ChatSinks.h"
+#include "modules/chatlog/ChatSinks.h"
 
 #include <QDate>
 #include <QFile>

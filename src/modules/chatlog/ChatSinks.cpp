@@ -1,4 +1,4 @@
-#include "modules/ChatSinks.h"
+#include "modules/chatlog/ChatSinks.h"
 
 #include "modules/Battlenet2.h"
 #include "platform/Colors.h"

@@ -1,6 +1,6 @@
 #include "modules/Battlenet2.h"
 
-#include "modules/SendQueue.h"
+#include "modules/sending/SendQueue.h"
 #include "platform/BotWindow.h"
 #include "platform/SocketControl.h"
 

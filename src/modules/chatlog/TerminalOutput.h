@@ -1,7 +1,7 @@
 #pragma once
 // The chat log on standard output, one "[HH:MM:SS] text" line at a time, in
 // ANSI colours when the output is a terminal.
-#include "modules/ChatSinks.h"
+#include "modules/chatlog/ChatSinks.h"
 
 class QIODevice;
 

@@ -1,6 +1,6 @@
 #include "modules/Battlenet2.h"
 
-#include "modules/ChatSinks.h"
+#include "modules/chatlog/ChatSinks.h"
 #include "platform/BotWindow.h"
 #include "platform/RichTextBox.h"
 

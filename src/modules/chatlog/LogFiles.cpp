@@ -1,4 +1,4 @@
-#include "modules/LogFiles.h"
+#include "modules/chatlog/LogFiles.h"
 
 #include "modules/Battlenet2.h"
 #include "platform/System.h"

@@ -1,6 +1,6 @@
-#include "modules/SendBudget.h"
+#include "modules/sending/SendBudget.h"
 
-namespace SendQueue {
+namespace SendBudget {
 
 namespace {
 constexpr qsizetype BytesPerUnit = 40;
@@ -23,11 +23,11 @@ int LineCost(const QString &line)
     return IsEmote(line) ? 2 * units : units;
 }
 
-SendBudget::SendBudget(int units, qint64 windowMs) : units_(units), windowMs_(windowMs)
+Budget::Budget(int units, qint64 windowMs) : units_(units), windowMs_(windowMs)
 {
 }
 
-qint64 SendBudget::WaitFor(int cost, qint64 now) const
+qint64 Budget::WaitFor(int cost, qint64 now) const
 {
     if (units_ <= 0)
         return 0;
@@ -49,7 +49,7 @@ qint64 SendBudget::WaitFor(int cost, qint64 now) const
     return ready - now;
 }
 
-void SendBudget::Spend(int cost, qint64 now)
+void Budget::Spend(int cost, qint64 now)
 {
     if (units_ <= 0)
         return;
@@ -58,4 +58,4 @@ void SendBudget::Spend(int cost, qint64 now)
     spent_.append({now, cost});
 }
 
-} // namespace SendQueue
+} // namespace SendBudget

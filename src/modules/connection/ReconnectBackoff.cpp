@@ -1,16 +1,16 @@
-#include "modules/ReconnectPacing.h"
+#include "modules/connection/ReconnectBackoff.h"
 
 #include "platform/System.h"
 
 #include <climits>
 
-namespace Battlenet {
+namespace ReconnectBackoff {
 
 namespace {
 constexpr qint64 FirstDelayMs = 150;
 constexpr qint64 LongestDelayMs = 15000;
 
-RetryPacing pacing;
+Backoff backoff;
 // Losing a connection that was logged on is no failed attempt: the server
 // was there, and the bot should be back as soon as it can.
 bool loggedOn = false;
@@ -26,52 +26,52 @@ qint64 RetryDelay(int failures)
     return qMin(delay, LongestDelayMs);
 }
 
-void RetryPacing::Failed(qint64 now)
+void Backoff::Failed(qint64 now)
 {
     if (failures_ < INT_MAX)
         ++failures_;
     failedAt_ = now;
 }
 
-void RetryPacing::Reset()
+void Backoff::Reset()
 {
     failures_ = 0;
 }
 
-bool RetryPacing::Due(qint64 now) const
+bool Backoff::Due(qint64 now) const
 {
     return now - failedAt_ >= RetryDelay(failures_);
 }
 
 void StartAttemptsAfresh()
 {
-    pacing.Reset();
+    backoff.Reset();
     loggedOn = false;
 }
 
 void ConnectionLoggedOn()
 {
-    pacing.Reset();
+    backoff.Reset();
     loggedOn = true;
 }
 
 void ConnectionEnded()
 {
     if (loggedOn)
-        pacing.Reset();
+        backoff.Reset();
     else
-        pacing.Failed(platform::TickCount());
+        backoff.Failed(platform::TickCount());
     loggedOn = false;
 }
 
 bool NewAttemptDue()
 {
-    return pacing.Due(platform::TickCount());
+    return backoff.Due(platform::TickCount());
 }
 
 int FailedAttempts()
 {
-    return pacing.Failures();
+    return backoff.Failures();
 }
 
-} // namespace Battlenet
+} // namespace ReconnectBackoff

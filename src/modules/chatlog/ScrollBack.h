@@ -4,7 +4,7 @@
 // keeps the default; more than MaxScrollBack is taken as MaxScrollBack.
 #include <QString>
 
-namespace Battlenet2 {
+namespace ScrollBack {
 
 inline constexpr int DefaultScrollBack = 10000;
 inline constexpr int MaxScrollBack = 1000000;
@@ -12,4 +12,4 @@ inline constexpr int MaxScrollBack = 1000000;
 // Reads the setting and gives the chat log its limit; the oldest lines go at once.
 void ApplyScrollBack();
 
-} // namespace Battlenet2
+} // namespace ScrollBack

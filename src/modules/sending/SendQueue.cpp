@@ -1,7 +1,7 @@
-#include "modules/SendQueue.h"
+#include "modules/sending/SendQueue.h"
 
 #include "modules/Battlenet2.h"
-#include "modules/SendBudget.h"
+#include "modules/sending/SendBudget.h"
 #include "platform/BotWindow.h"
 #include "platform/Colors.h"
 #include "platform/SocketControl.h"
@@ -27,7 +27,7 @@ constexpr qsizetype MaxPending = 1000;
 struct Queue
 {
     Options options;
-    SendBudget budget{Options().units, Options().windowMs};
+    SendBudget::Budget budget{Options().units, Options().windowMs};
     QQueue<QString> pending;
     bool overflowTold = false; // said once until there is room again
     QPointer<QTimer> timer; // lives with the socket it serves
@@ -65,7 +65,7 @@ void WriteOut(const QString &line)
     // The server counts from when the line reaches it, not from when it was
     // handed to the socket's buffer.
     s.Flush();
-    queue().budget.Spend(LineCost(line), platform::TickCount());
+    queue().budget.Spend(SendBudget::LineCost(line), platform::TickCount());
     // Server commands are not chat: they stay out of the log.
     if (line.startsWith(QLatin1Char('/')))
         return;
@@ -82,7 +82,7 @@ void SendWhatTheBudgetAllows()
         return;
     }
     while (!q.pending.isEmpty()) {
-        const qint64 wait = q.budget.WaitFor(LineCost(q.pending.head()), platform::TickCount());
+        const qint64 wait = q.budget.WaitFor(SendBudget::LineCost(q.pending.head()), platform::TickCount());
         if (wait > 0) {
             Timer().start(std::chrono::milliseconds(wait));
             return;
@@ -109,7 +109,7 @@ void ReadOptions()
     options.windowMs = Battlenet2::ReadNumberOption(QStringLiteral("PaceWindow"), 1, LLONG_MAX, defaults.windowMs);
     Queue &q = queue();
     q.options = options;
-    q.budget = SendBudget(options.units, options.windowMs);
+    q.budget = SendBudget::Budget(options.units, options.windowMs);
 }
 
 Options CurrentOptions()
@@ -142,7 +142,7 @@ void NewConnection(const QString &join)
     if (q.timer)
         q.timer->stop();
     q.budget.Forget();
-    q.budget.Spend(LineCost(join), platform::TickCount());
+    q.budget.Spend(SendBudget::LineCost(join), platform::TickCount());
 }
 
 int Pending()
@@ -175,7 +175,7 @@ void Reset()
     if (q.timer)
         q.timer->stop();
     q.options = Options();
-    q.budget = SendBudget(q.options.units, q.options.windowMs);
+    q.budget = SendBudget::Budget(q.options.units, q.options.windowMs);
 }
 
 } // namespace SendQueue
