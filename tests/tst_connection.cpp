@@ -87,6 +87,7 @@ private slots:
     void refusedAttemptsWriteOneLineEach();
     void serverCloseIsReconnectedWithTheSameSettings();
     void reconnectReusesLastConnectAndConnectRereads();
+    void reconnectDropsTheOldConnectionsWaitingLines();
     void attemptUnderWayIsLeftToFinish();
     void hungAttemptIsStartedAgain();
     void exitClosesAndEnds();
@@ -222,6 +223,34 @@ void tst_Connection::reconnectReusesLastConnectAndConnectRereads()
     QVERIFY(gateway.waitForReceived("/join Third\r\n"));
     QCOMPARE(gateway.received(), logon("bot3", "pw3", "Third"));
     QCOMPARE(menuState(w), AfterConnect);
+}
+
+// The name line's database reload lets events run once per entry; Reconnect
+// clicked at the last of them must not leave the rest of the old
+// connection's block to be handled while the new connection is dialled.
+void tst_Connection::reconnectDropsTheOldConnectionsWaitingLines()
+{
+    BotFixture f;
+    frmBot &w = *f.bot;
+    ScriptedGateway gateway;
+    QVERIFY(gateway.listen());
+    f.writeConfig();
+    f.writeFile("Users.txt", "alice\r\nbob\r\n");
+    w.mnuConnect->trigger();
+    QVERIFY(gateway.waitForReceived("/join Lobby\r\n"));
+    QTRY_COMPARE(w.Winsock->State(), int(SocketControl::sckConnected));
+
+    int pumps = 0;
+    platform::SetPumpEventsHook([&] {
+        if (++pumps == 2)
+            w.mnuRecon->trigger();
+    });
+    gateway.send("2010 NAME bot1\r\n1005 TALK carol 0000 \"old line\"\r\n");
+    QTRY_COMPARE(pumps, 2);
+    QTRY_COMPARE(gateway.connections(), 2);
+    QVERIFY(gateway.waitForReceived("/join Lobby\r\n"));
+    QVERIFY(w.txtChannel->Text().contains("Logged on as: bot1"));
+    QVERIFY(!w.txtChannel->Text().contains("old line"));
 }
 
 void tst_Connection::attemptUnderWayIsLeftToFinish()

@@ -57,17 +57,17 @@ const QString Transcript = QStringLiteral(
     "1005 TALK op 0002 \"quiet please\"\r\n"
     "1005 TALK rep 0001 \"hi\"\r\n");
 
-// A user database large enough that its reload lets events run many times.
+// A user database whose reload lets events run once for each of its entries.
 QByteArray largeDatabase(const QByteArray &listed)
 {
     QByteArray file = listed + "\r\n";
-    for (int i = 0; i < 60000; ++i)
+    for (int i = 0; i < 100; ++i)
         file += "member" + QByteArray::number(i) + "\r\n";
     return file;
 }
 
 // A bot that dials the scripted gateway with alice listed in a database
-// large enough that the name line's reload lets events run many times.
+// whose reload lets events run many times.
 struct SlowReloadBot : BotFixture
 {
     bool dial()
@@ -82,27 +82,23 @@ struct SlowReloadBot : BotFixture
     ScriptedGateway gateway;
 };
 
-// Sends the reads one by one, each as soon as the bot's socket holds the one
-// before and before the bot has taken it: while the handling of that read
-// lets events run, the next read lands in the middle of it.
+// Sends the first read; every later one is sent while the bot lets events
+// run in the middle of handling the reads before it, and the bot is held
+// there until it has taken that read, so each lands inside the handling.
 bool sendHardBehind(ScriptedGateway &gateway, SocketControl &bot, const QList<QByteArray> &reads)
 {
-    QTcpSocket *socket = nullptr;
-    for (QTcpSocket *candidate : bot.findChildren<QTcpSocket *>()) {
-        if (candidate->state() == QAbstractSocket::ConnectedState)
-            socket = candidate;
-    }
-    if (!socket)
+    if (bot.State() != SocketControl::sckConnected || reads.isEmpty())
         return false;
-    auto rest = std::make_shared<QList<QByteArray>>(reads);
-    auto sendNext = [&gateway, rest] {
-        if (!rest->isEmpty())
-            gateway.send(rest->takeFirst());
-    };
-    // Queued behind the bot's own reaction to the same data.
-    QObject::connect(socket, &QTcpSocket::readyRead, &gateway,
-                     [&gateway, sendNext] { QMetaObject::invokeMethod(&gateway, sendNext, Qt::QueuedConnection); });
-    sendNext();
+    auto rest = std::make_shared<QList<QByteArray>>(reads.mid(1));
+    platform::SetPumpEventsHook([&gateway, &bot, rest] {
+        if (rest->isEmpty())
+            return;
+        QSignalSpy arrived(&bot, &SocketControl::DataArrival);
+        gateway.send(rest->takeFirst());
+        if (!QTest::qWaitFor([&arrived] { return arrived.count() > 0; }))
+            rest->clear(); // never taken: the test's own checks tell what is missing
+    });
+    gateway.send(reads.first());
     return true;
 }
 
@@ -450,7 +446,7 @@ void tst_Dispatch::logonHandledInWireOrder()
     QCOMPARE(w.ChannelName->text(), QStringLiteral("Lobby"));
     QCOMPARE(w.Caption(), QStringLiteral(".: - VaNTaRiS`CHaT - bot1 - :."));
     QCOMPARE(Battlenet::strChannel, QStringLiteral("Lobby"));
-    QVERIFY(modCommands::IsListedUser("member59999"));
+    QVERIFY(modCommands::IsListedUser("member99"));
 }
 
 void tst_Dispatch::addRightBehindTheNameLineIsKept()

@@ -3,6 +3,7 @@
 #include "BotFixture.h"
 
 #include "forms/frmEdit.h"
+#include "modules/modCommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +28,7 @@ private slots:
     void unchangedSaveKeepsEveryByte();
     void editedSaveKeepsTheFileForm_data();
     void editedSaveKeepsTheFileForm();
+    void editedDatabaseIsTheOneInUse();
     void missingFileOpensEmptyAndSaveCreatesIt();
     void secondOpenReusesTheWindow();
     void saveAndCloseEndTheWindow();
@@ -191,6 +193,22 @@ void tst_Editor::editedSaveKeepsTheFileForm()
     typeAtEnd(editor, typed);
     editor->Save->click();
     QCOMPARE(f.readFile(Users), saved);
+}
+
+// The bot's next save of the user database (an add or remove) must keep
+// what the operator wrote in the editor.
+void tst_Editor::editedDatabaseIsTheOneInUse()
+{
+    BotFixture f;
+    f.writeFile(Users, "alice\r\n");
+    modCommands::LoadUsers(); // as at logon
+
+    frmEdit *editor = open(f, Users);
+    typeAtEnd(editor, "bob");
+    editor->Save->click();
+    QVERIFY(modCommands::IsListedUser("bob"));
+    modCommands::SaveUsers();
+    QCOMPARE(f.readFile(Users), QByteArray("alice\r\nbob\r\n"));
 }
 
 void tst_Editor::missingFileOpensEmptyAndSaveCreatesIt()

@@ -168,6 +168,8 @@ void tst_Pacing::options_data()
     QTest::newRow("empty values") << QByteArray("PaceUnits=\r\nPaceWindow=\r\n") << 4 << qint64(5500);
     QTest::newRow("unusable values") << QByteArray("PaceUnits=-1\r\nPaceWindow=soon\r\n") << 4 << qint64(5500);
     QTest::newRow("no window") << QByteArray("PaceWindow=0\r\n") << 4 << qint64(5500);
+    QTest::newRow("window past the timer's range") << QByteArray("PaceWindow=2147483648\r\n") << 4 << qint64(60000);
+    QTest::newRow("window of days") << QByteArray("PaceWindow=9000000000000\r\n") << 4 << qint64(60000);
 }
 
 // Read at every Connect, with the other settings.
@@ -198,6 +200,10 @@ void tst_Pacing::burstLeavesInOrder()
     QFETCH(QByteArray, options);
     QFETCH(int, atOnce);
     PacedBot f;
+    // Held from the join to the burst, so a stalled machine cannot let the
+    // join's unit expire in between; let go for the rest to leave.
+    const qint64 frozen = platform::TickCount();
+    platform::SetTickCountHandler([frozen] { return frozen; });
     QVERIFY(f.logOn(options));
     const QStringList burst{"one", "two", "/whois alice", "three", "four", "five"};
     for (const QString &line : burst)
@@ -207,6 +213,7 @@ void tst_Pacing::burstLeavesInOrder()
 
     QCOMPARE(SendQueue::Pending(), int(burst.size()) - atOnce);
     QCOMPARE(Echoed(*f.bot->txtChannel), chat.mid(0, atOnce - 1));
+    platform::SetTickCountHandler({});
     QVERIFY(f.gateway.waitForReceived(Wire(burst)));
     QCOMPARE(f.gateway.received(), Wire(burst));
     QCOMPARE(Echoed(*f.bot->txtChannel), chat);

@@ -70,6 +70,8 @@ private slots:
     void typedLine();
     void enterInTheInputBoxSends();
     void longPastedLineGoesOutWhole();
+    void eventsWhileSending_data();
+    void eventsWhileSending();
     void notConnectedKeepsTheText_data();
     void notConnectedKeepsTheText();
     void whoisOfTheClickedUser();
@@ -141,6 +143,39 @@ void tst_Sending::longPastedLineGoesOutWhole()
     QCOMPARE(f.w.txtSend->text(), line);
     f.w.cmdSend->click();
     QCOMPARE(f.sentSoFar(), line.toLatin1() + "\r\n");
+}
+
+// Sending lets waiting events run; what they do to the box must not send the
+// line twice or throw away what the operator typed meanwhile.
+void tst_Sending::eventsWhileSending_data()
+{
+    QTest::addColumn<bool>("secondEnter");
+    QTest::addColumn<QString>("typedMeanwhile");
+    QTest::addColumn<QByteArray>("wire");
+    QTest::addColumn<QString>("boxAfter");
+
+    QTest::newRow("second Enter queued behind") << true << "" << QByteArray("hello\r\n\r\n") << "";
+    QTest::newRow("text typed meanwhile") << false << "next line" << QByteArray("hello\r\n") << "next line";
+}
+
+void tst_Sending::eventsWhileSending()
+{
+    QFETCH(bool, secondEnter);
+    QFETCH(QString, typedMeanwhile);
+    QFETCH(QByteArray, wire);
+    QFETCH(QString, boxAfter);
+    SendingFixture f;
+    QVERIFY(f.logOn());
+
+    f.w.txtSend->setText("hello");
+    if (secondEnter)
+        QMetaObject::invokeMethod(&f.w, [&f] { f.w.cmdSend->click(); }, Qt::QueuedConnection);
+    if (!typedMeanwhile.isEmpty())
+        QMetaObject::invokeMethod(&f.w, [&f, typedMeanwhile] { f.w.txtSend->setText(typedMeanwhile); },
+                                  Qt::QueuedConnection);
+    f.w.cmdSend->click();
+    QCOMPARE(f.sentSoFar(), wire);
+    QCOMPARE(f.w.txtSend->text(), boxAfter);
 }
 
 void tst_Sending::notConnectedKeepsTheText_data()

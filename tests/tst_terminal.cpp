@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <csignal>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -30,6 +31,13 @@ struct Output
     }
     bool contains(const QByteArray &part) { return all().contains(part); }
 };
+
+int unreadBytes(int fd)
+{
+    int count = -1;
+    ::ioctl(fd, FIONREAD, &count);
+    return count;
+}
 
 // The program as an operator without a display starts it.
 QProcessEnvironment withoutDisplay()
@@ -66,10 +74,13 @@ private slots:
     void standardOutput_data();
     void standardOutput();
     void inputLinesArriveWhole();
+    void inputLinesDecodedAndBounded_data();
+    void inputLinesDecodedAndBounded();
     void helpListsEveryOption();
     void runsWithoutDisplay_data();
     void runsWithoutDisplay();
     void lineWhileNotConnectedIsDropped();
+    void closedStandardOutputIsSurvived();
 
 private:
     LocalGateway gateway_{QStringLiteral(GATEWAY_PROGRAM)};
@@ -129,6 +140,51 @@ void tst_Terminal::inputLinesArriveWhole()
     for (const QList<QVariant> &line : lines)
         got << line.at(0).toString();
     QCOMPARE(got, QStringList({"!say one", "two", "", QString::fromUtf8("Gr\xC3\xBC\xC3\x9F" "e")}));
+}
+
+void tst_Terminal::inputLinesDecodedAndBounded_data()
+{
+    const qsizetype max = platform::InputLines::MaxLineCharacters;
+    QTest::addColumn<QByteArray>("typed");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("cuts");
+    QTest::newRow("Windows-1252 beside UTF-8") << QByteArray("caf\xE9\nGr\xC3\xBC\xC3\x9F\n")
+                                               << QStringList{QStringLiteral("caf\u00e9"), QStringLiteral("Gr\u00fc\u00df")} << 0;
+    QTest::newRow("a line just at the bound") << QByteArray(max, 'x') + "\nnext\n"
+                                              << QStringList{QString(max, u'x'), "next"} << 0;
+    QTest::newRow("an overlong line is cut, its rest dropped")
+        << QByteArray(3 * max, 'x') + "\nnext\n" << QStringList{QString(max, u'x'), "next"} << 1;
+    QTest::newRow("an overlong last line without an end")
+        << "first\n" + QByteArray(5 * max, 'y') << QStringList{"first", QString(max, u'y')} << 1;
+}
+
+// Typed lines follow the rule of every other text; input that never ends a
+// line cannot grow memory.
+void tst_Terminal::inputLinesDecodedAndBounded()
+{
+    QFETCH(QByteArray, typed);
+    QFETCH(QStringList, lines);
+    QFETCH(int, cuts);
+    int ends[2];
+    QCOMPARE(::pipe(ends), 0);
+    platform::InputLines input(ends[0]);
+    QSignalSpy read(&input, &platform::InputLines::LineRead);
+    QSignalSpy cut(&input, &platform::InputLines::LineCut);
+    QSignalSpy ended(&input, &platform::InputLines::Ended);
+    for (qsizetype at = 0; at < typed.size(); at += 4096) {
+        const QByteArray piece = typed.mid(at, 4096);
+        QCOMPARE(::write(ends[1], piece.constData(), piece.size()), piece.size());
+        // Taken before the next piece, so the pipe never fills up.
+        QTRY_COMPARE(unreadBytes(ends[0]), 0);
+    }
+    ::close(ends[1]);
+    QTRY_COMPARE(ended.count(), 1);
+    ::close(ends[0]);
+    QStringList got;
+    for (const QList<QVariant> &line : read)
+        got << line.at(0).toString();
+    QCOMPARE(got, lines);
+    QCOMPARE(cut.count(), cuts);
 }
 
 void tst_Terminal::helpListsEveryOption()
@@ -210,6 +266,40 @@ void tst_Terminal::lineWhileNotConnectedIsDropped()
     QTRY_COMPARE(out.all().count("Not connected"), 2); // every dropped line is told
     bot.terminate();
     QTRY_COMPARE_WITH_TIMEOUT(bot.state(), QProcess::NotRunning, 10000);
+    QCOMPARE(bot.exitCode(), 0);
+}
+
+// A service whose journal went away, or a shell pipe closed early: the bot
+// goes on, and its lines still reach the log file.
+void tst_Terminal::closedStandardOutputIsSurvived()
+{
+    QTemporaryDir home;
+    QProcess bot;
+    // Standard output is a pipe nobody reads any more: a write to it raises SIGPIPE.
+    int ends[2];
+    QCOMPARE(::pipe(ends), 0);
+    ::close(ends[0]);
+    bot.setChildProcessModifier([fd = ends[1]] { ::dup2(fd, STDOUT_FILENO); });
+    const bool started = startBot(home, bot, {"--terminal"});
+    ::close(ends[1]);
+    QVERIFY(started);
+    auto logged = [&] {
+        QByteArray all;
+        for (const QString &name : QDir(home.filePath("logs")).entryList(QDir::Files)) {
+            QFile file(home.filePath("logs/" + name));
+            if (file.open(QIODevice::ReadOnly))
+                all += file.readAll();
+        }
+        return all;
+    };
+    bot.write("first\n");
+    QTRY_COMPARE_WITH_TIMEOUT(logged().count("Not connected"), 1, 10000);
+    bot.write("second\n");
+    QTRY_COMPARE_WITH_TIMEOUT(logged().count("Not connected"), 2, 10000);
+    QCOMPARE(bot.state(), QProcess::Running);
+    bot.terminate();
+    QTRY_COMPARE_WITH_TIMEOUT(bot.state(), QProcess::NotRunning, 10000);
+    QCOMPARE(bot.exitStatus(), QProcess::NormalExit);
     QCOMPARE(bot.exitCode(), 0);
 }
 

@@ -26,11 +26,18 @@ void sendTyped(frmBot &window, const QString &line)
 
 void Start(frmBot &window)
 {
+    // With standard output gone the bot goes on; its log files still get every line.
+    platform::IgnoreBrokenPipes();
     TerminalOutput::StartTerminalOutput();
     // End of input (a service has none) leaves the bot running.
     auto *input = new platform::InputLines(0, &window);
     QObject::connect(input, &platform::InputLines::LineRead, &window,
                      [&window](const QString &line) { sendTyped(window, line); });
+    QObject::connect(input, &platform::InputLines::LineCut, &window, [] {
+        Battlenet2::WriteChat(QStringLiteral("A typed line had over %1 characters; only its start was taken.\r\n")
+                                  .arg(platform::InputLines::MaxLineCharacters),
+                              platform::Red);
+    });
     auto *ending = new platform::TerminationSignals(&window);
     QObject::connect(ending, &platform::TerminationSignals::Received, &window, [&window] {
         window.mnuDisc_Click();

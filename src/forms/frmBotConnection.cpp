@@ -41,10 +41,12 @@ void frmBot::mnuDisc_Click()
 }
 
 // Host and port stay those of the last Connect; the file is not read again.
+// Closed the way the recon command closes, so no line of the old connection
+// still waiting its turn is handled after it.
 void frmBot::mnuRecon_Click()
 {
     ReconnectBackoff::StartAttemptsAfresh();
-    Winsock->Close();
+    Battlenet::BnetClose(*Winsock);
     Winsock->Connect();
 }
 

@@ -12,15 +12,17 @@ const QString AntiIdleLine = QStringLiteral("/me +*+ VaNTaRiS`CHaT v1.00 +*+ By:
 constexpr qint32 AntiIdleTicks = 120;
 } // namespace
 
+// The text leaves the box before events run: an Enter queued behind this
+// one must not send it again, and what is typed meanwhile must stay.
 void frmBot::cmdSend_Click()
 {
-    const QString text = txtSend->text();
     // A line that cannot go out stays in the box for the operator to send later.
     if (Winsock->State() != SocketControl::sckConnected)
         return;
+    const QString text = txtSend->text();
+    txtSend->setText(QString());
     Battlenet2::SendLine(text);
     platform::PumpEvents();
-    txtSend->setText(QString());
 }
 
 void frmBot::ChannelUsers_Click()

@@ -1,5 +1,6 @@
 #include "forms/frmEdit.h"
 
+#include "modules/FileReloads.h"
 #include "platform/System.h"
 #include "platform/TextDecoding.h"
 
@@ -129,6 +130,9 @@ void frmEdit::Save_Click()
         return;
     }
     close();
+    // The reload lets events run; name is a copy, and nothing of this window
+    // is used after it.
+    FileReloads::AfterSave(name);
 }
 
 void frmEdit::warn(const QString &text)

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
@@ -22,15 +23,23 @@ void InputLines::readSome()
     if (got < 0 && (errno == EINTR || errno == EAGAIN))
         return;
     if (got > 0) {
-        pending_ += decoder_.decode(QByteArrayView(buffer, got));
+        pending_ += decoder_.Feed(QByteArrayView(buffer, got));
         emitLines();
         return;
     }
     notifier_->setEnabled(false);
-    pending_ += decoder_.decode(QByteArrayView());
-    if (!pending_.isEmpty())
-        emit LineRead(std::exchange(pending_, QString()));
+    finish();
     emit Ended();
+}
+
+// The unfinished last line is given as if its LF had come.
+void InputLines::finish()
+{
+    if (decoder_.HeldBytes() > 0)
+        pending_ += decoder_.Feed("\n");
+    else if (!pending_.isEmpty())
+        pending_ += u'\n';
+    emitLines();
 }
 
 void InputLines::emitLines()
@@ -39,10 +48,25 @@ void InputLines::emitLines()
     while ((end = pending_.indexOf(u'\n')) >= 0) {
         QString line = pending_.first(end);
         pending_.remove(0, end + 1);
+        if (std::exchange(cutting_, false))
+            continue;
         if (line.endsWith(u'\r'))
             line.chop(1);
-        emit LineRead(line);
+        if (line.size() > MaxLineCharacters) {
+            emit LineRead(line.first(MaxLineCharacters));
+            emit LineCut();
+        } else {
+            emit LineRead(line);
+        }
     }
+    if (pending_.size() <= MaxLineCharacters)
+        return;
+    if (!cutting_) {
+        emit LineRead(pending_.first(MaxLineCharacters));
+        emit LineCut();
+        cutting_ = true;
+    }
+    pending_.clear();
 }
 
 namespace {
@@ -66,6 +90,11 @@ void handle(int number, void (*handler)(int))
     sigaction(number, &action, nullptr);
 }
 } // namespace
+
+void IgnoreBrokenPipes()
+{
+    handle(SIGPIPE, SIG_IGN);
+}
 
 TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
 {

@@ -2,36 +2,50 @@
 // What a program run from a terminal or as a service needs of the system:
 // the lines of standard input, and the signals that ask it to end. Both
 // arrive as Qt signals in the event loop.
+#include "platform/LineDecoder.h"
+
 #include <QObject>
-#include <QStringDecoder>
 
 class QSocketNotifier;
 
 namespace platform {
 
-// Reads UTF-8 lines from a file descriptor (standard input by default) as
-// they come, without blocking the event loop. A line ends at LF; a CR before
-// it is dropped. At the end of the input the last unfinished line is given
-// too, and then nothing more is read.
+// Reads lines from a file descriptor (standard input by default) as they
+// come, without blocking the event loop. A line ends at LF; a CR before it is
+// dropped. Each line is decoded as UTF-8 when valid, else as Windows-1252,
+// like every other text the bot reads. A line longer than MaxLineCharacters
+// is given cut to that length, LineCut() follows, and the rest of it up to
+// its LF is dropped: input without line ends cannot grow memory. At the end
+// of the input the last unfinished line is given too, and then nothing more
+// is read.
 class InputLines : public QObject
 {
     Q_OBJECT
 public:
+    static constexpr qsizetype MaxLineCharacters = qsizetype(1) << 16;
+
     explicit InputLines(int fd = 0, QObject *parent = nullptr);
 
 signals:
     void LineRead(const QString &line);
+    void LineCut();
     void Ended();
 
 private:
     void readSome();
+    void finish();
     void emitLines();
 
     int fd_;
     QSocketNotifier *notifier_;
-    QStringDecoder decoder_{QStringDecoder::Utf8};
+    LineDecoder decoder_;
     QString pending_;
+    bool cutting_ = false; // the rest of a cut line is being dropped
 };
+
+// A write to a standard output whose reader has gone then fails instead of
+// ending the program; Qt would ignore SIGPIPE only at its first socket write.
+void IgnoreBrokenPipes();
 
 // Turns SIGINT and SIGTERM into Received() in the event loop. One object at
 // a time.

@@ -13,6 +13,16 @@ std::function<void()> &endHandler()
     static std::function<void()> handler;
     return handler;
 }
+std::function<void()> &pumpHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+std::function<qint64()> &tickOverride()
+{
+    static std::function<qint64()> clock;
+    return clock;
+}
 QString &programDirOverride()
 {
     static QString dir;
@@ -23,12 +33,26 @@ QString &programDirOverride()
 void PumpEvents()
 {
     QCoreApplication::processEvents();
+    if (pumpHook())
+        pumpHook()();
+}
+
+void SetPumpEventsHook(std::function<void()> hook)
+{
+    pumpHook() = std::move(hook);
 }
 
 qint64 TickCount()
 {
+    if (tickOverride())
+        return tickOverride()();
     static QElapsedTimer clock = [] { QElapsedTimer t; t.start(); return t; }();
     return clock.elapsed();
+}
+
+void SetTickCountHandler(std::function<qint64()> clock)
+{
+    tickOverride() = std::move(clock);
 }
 
 void EndProgram()

@@ -7,9 +7,14 @@ namespace platform {
 
 // Lets every waiting window-system event run once, then returns.
 void PumpEvents();
+// Tests run their own step after each PumpEvents, to act at a moment the
+// modules let events run; empty removes it.
+void SetPumpEventsHook(std::function<void()> hook);
 
 // Milliseconds from a monotonic clock; never wraps.
 qint64 TickCount();
+// Tests hold the clock where they want it; empty restores the real one.
+void SetTickCountHandler(std::function<qint64()> clock);
 
 // Ends the program at once: no handler runs after it, nothing is flushed.
 // Tests install a handler that records the call instead (and then returns).

@@ -25,6 +25,8 @@ void ResetModuleState()
     ChatSinks::RemoveAll();
     ReconnectBackoff::StartAttemptsAfresh();
     SendQueue::Reset();
+    platform::SetPumpEventsHook({});
+    platform::SetTickCountHandler({});
 }
 
 QStringList UserListEntries(const BotWindow &window)

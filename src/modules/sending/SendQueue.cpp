@@ -106,7 +106,7 @@ void ReadOptions()
     const Options defaults;
     Options options;
     options.units = int(Battlenet2::ReadNumberOption(QStringLiteral("PaceUnits"), 0, INT_MAX, defaults.units));
-    options.windowMs = Battlenet2::ReadNumberOption(QStringLiteral("PaceWindow"), 1, LLONG_MAX, defaults.windowMs);
+    options.windowMs = Battlenet2::ReadNumberOption(QStringLiteral("PaceWindow"), 1, MaxWindowMs, defaults.windowMs);
     Queue &q = queue();
     q.options = options;
     q.budget = SendBudget::Budget(options.units, options.windowMs);

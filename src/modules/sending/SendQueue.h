@@ -12,7 +12,12 @@ struct Options
     qint64 windowMs = 5500;    // the server's 5 s and some slack for the way there
 };
 
-// [Options] PaceUnits and PaceWindow of Config.ini; missing or unusable: default.
+// A longer window would overflow the timer's milliseconds (past about 24.8
+// days) and no server counts over more than a few seconds.
+inline constexpr qint64 MaxWindowMs = 60000;
+
+// [Options] PaceUnits and PaceWindow of Config.ini; missing or unusable:
+// default; a window above MaxWindowMs is taken as MaxWindowMs.
 void ReadOptions();
 Options CurrentOptions();
 
