@@ -2,6 +2,9 @@
 // The project's gateway as its own process on 127.0.0.1:6112, a bot (the real
 // main window, offscreen) logged on to it in channel "Lobby", and a listed
 // user "demo" in the same channel: what the end-to-end benchmarks measure.
+#include "ConfigFile.h"
+#include "LocalGateway.h"
+#include "WaitUntil.h"
 #include "forms/frmBot.h"
 #include "platform/System.h"
 
@@ -16,53 +19,22 @@
 
 namespace bench {
 
-// Runs events until done() holds; false after ms milliseconds.
-inline bool WaitUntil(const std::function<bool()> &done, int ms = 10000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
+using ::WaitUntil;
 
+// The gateway with the two accounts the benchmarks use, in channel "Lobby".
 class LocalGateway
 {
 public:
     // options: further command-line options of the gateway.
     bool start(const QStringList &options = {})
     {
-        if (!addAccount("VantarisBot", "bot-pw") || !addAccount("demo", "demo-pw"))
-            return false;
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QStringLiteral(GATEWAY_PROGRAM), QStringList{"--accounts", accounts(), "--channel", "Lobby"} + options);
-        if (!process_.waitForStarted())
-            return false;
-        return WaitUntil([] {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, 6112);
-            return probe.waitForConnected(100);
-        });
+        return gateway_.addAccount("VantarisBot", "bot-pw") && gateway_.addAccount("demo", "demo-pw")
+            && gateway_.start("Lobby", options);
     }
-    ~LocalGateway()
-    {
-        process_.terminate();
-        process_.waitForFinished(3000);
-    }
-
-    bool addAccount(const QString &name, const QString &password)
-    {
-        QProcess add;
-        add.start(QStringLiteral(GATEWAY_PROGRAM), {"--accounts", accounts(), "--add-account", name, "--password", password});
-        return add.waitForFinished(10000) && add.exitCode() == 0;
-    }
+    bool addAccount(const QString &name, const QString &password) { return gateway_.addAccount(name, password); }
 
 private:
-    QString accounts() const { return dir_.filePath("accounts.txt"); }
-    QTemporaryDir dir_;
-    QProcess process_;
+    ::LocalGateway gateway_{QStringLiteral(GATEWAY_PROGRAM)};
 };
 
 // Writes the bot's files into a scratch program directory; options are
@@ -71,10 +43,7 @@ inline void PrepareBotFiles(const QTemporaryDir &dir, const QByteArray &options 
                             const QByteArray &users = "demo\r\n")
 {
     platform::SetProgramDir(dir.path());
-    QFile config(dir.filePath("Config.ini"));
-    if (config.open(QIODevice::WriteOnly))
-        config.write("[Login]\r\nUser=VantarisBot\r\nPass=bot-pw\r\nServer=127.0.0.1\r\nHome=Lobby\r\nTrigger=!\r\n"
-                     "[Options]\r\n" + options);
+    WriteConfig(dir.path(), {"VantarisBot", "bot-pw"}, options);
     QFile usersFile(dir.filePath("Users.txt"));
     if (usersFile.open(QIODevice::WriteOnly))
         usersFile.write(users);

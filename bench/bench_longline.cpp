@@ -7,6 +7,8 @@
 //  - talk without a blank, which can only be wrapped anywhere;
 //  - a channel name without a blank, for the label, the list header and the log.
 // Usage: bench_longline [KiB ...]   (default 64 1024 2048)
+#include "ConfigFile.h"
+#include "WaitUntil.h"
 #include "forms/frmBot.h"
 #include "platform/System.h"
 
@@ -25,24 +27,10 @@
 
 namespace {
 
-// Runs events until done() holds; false after ms milliseconds.
-bool WaitUntil(const std::function<bool()> &done, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
-
-void WriteConfig(const QTemporaryDir &dir)
+void WriteBotConfig(const QTemporaryDir &dir)
 {
     platform::SetProgramDir(dir.path());
-    QFile config(dir.filePath("Config.ini"));
-    if (config.open(QIODevice::WriteOnly))
-        config.write("[Login]\r\nUser=VantarisBot\r\nPass=pw\r\nServer=127.0.0.1\r\nHome=Lobby\r\nTrigger=!\r\n");
+    WriteConfig(dir.path(), {"VantarisBot", "pw"});
 }
 
 // The server: accepts the bot, reads what it sends, sends what it is given.
@@ -130,7 +118,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    WriteConfig(dir);
+    WriteBotConfig(dir);
     frmBot bot;
     bot.show();
     Server server;

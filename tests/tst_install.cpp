@@ -1,6 +1,7 @@
 // The program as a user gets it: `cmake --install` into a temporary prefix,
 // the installed program started offscreen as its own process, and where it
 // reads and writes its files, installed or copied elsewhere.
+#include "ConfigFile.h"
 #include "ScriptedGateway.h"
 
 #include <QDir>
@@ -32,7 +33,7 @@ bool WriteAll(const QString &path, const QByteArray &bytes)
 
 QByteArray Settings(const QByteArray &user)
 {
-    return "[Login]\r\nUser=" + user + "\r\nPass=pw\r\nServer=127.0.0.1\r\nHome=Lobby\r\nTrigger=!\r\n";
+    return ConfigText({QString::fromUtf8(user), "pw"});
 }
 
 QStringList Listing(const QString &dir)

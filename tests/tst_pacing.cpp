@@ -51,8 +51,7 @@ struct PacedBot : BotFixture
 {
     bool logOn(const QByteArray &options)
     {
-        writeFile("Config.ini", "[Login]\r\nUser=bot1\r\nPass=secret\r\nServer=127.0.0.1\r\nHome=Lobby\r\nTrigger=!\r\n"
-                                "[Options]\r\n" + options);
+        writeConfigWithOptions(options);
         writeFile("Users.txt", "alice\r\n");
         modCommands::LoadUsers();
         bot->strName = "bot1";

@@ -32,9 +32,8 @@ struct SendingFixture : BotFixture
     {
         if (!gateway.listen())
             return false;
-        writeConfig();
         // Pacing has tests of its own; here every line must leave as it is sent.
-        writeFile("Config.ini", readFile("Config.ini") + "[Options]\r\nPaceUnits=0\r\n");
+        writeConfigWithOptions("PaceUnits=0\r\n");
         w.mnuConnect->trigger();
         if (!gateway.waitForReceived("/join Lobby\r\n"))
             return false;

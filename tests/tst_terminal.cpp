@@ -1,6 +1,7 @@
 // Terminal mode: the chat log on standard output, lines read from standard
 // input, and the real program run with no display against the project's
 // gateway, ended by a signal.
+#include "ConfigFile.h"
 #include "LocalGateway.h"
 
 #include "modules/chatlog/TerminalOutput.h"
@@ -53,11 +54,10 @@ QProcessEnvironment withoutDisplay()
 bool startBot(const QTemporaryDir &home, QProcess &bot, const QStringList &arguments)
 {
     const QString program = home.filePath("VantarisChat");
-    QFile config(home.filePath("Config.ini")), users(home.filePath("Users.txt"));
-    if (!QFile::copy(QStringLiteral(BOT_PROGRAM), program) || !config.open(QIODevice::WriteOnly)
+    QFile users(home.filePath("Users.txt"));
+    if (!QFile::copy(QStringLiteral(BOT_PROGRAM), program) || !WriteConfig(home.path(), {"VantarisBot", "bot-pw"})
         || !users.open(QIODevice::WriteOnly))
         return false;
-    config.write("[Login]\r\nUser=VantarisBot\r\nPass=bot-pw\r\nServer=127.0.0.1\r\nHome=Lobby\r\nTrigger=!\r\n");
     users.write("demo\r\n");
     bot.setProcessEnvironment(withoutDisplay());
     bot.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -1,5 +1,7 @@
 #include "BotFixture.h"
 
+#include "ConfigFile.h"
+
 #include "modules/Battlenet.h"
 #include "modules/chatlog/ChatSinks.h"
 #include "modules/connection/ReconnectBackoff.h"
@@ -76,7 +78,10 @@ QByteArray BotFixture::readFile(const QString &name) const
 void BotFixture::writeConfig(const QString &user, const QString &pass, const QString &server,
                              const QString &home, const QString &trigger) const
 {
-    const QString text = QStringLiteral("[Login]\r\nUser=%1\r\nPass=%2\r\nServer=%3\r\nHome=%4\r\nTrigger=%5\r\n")
-                             .arg(user, pass, server, home, trigger);
-    writeFile(QStringLiteral("Config.ini"), text.toUtf8());
+    WriteConfig(dir.path(), {user, pass, server, home, trigger});
+}
+
+void BotFixture::writeConfigWithOptions(const QByteArray &options) const
+{
+    WriteConfig(dir.path(), {}, options);
 }

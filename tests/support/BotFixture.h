@@ -17,6 +17,8 @@ struct BotFixture
     void writeConfig(const QString &user = "bot1", const QString &pass = "secret",
                      const QString &server = "127.0.0.1", const QString &home = "Lobby",
                      const QString &trigger = "!") const;
+    // The same logon, with lines of an [Options] section.
+    void writeConfigWithOptions(const QByteArray &options) const;
 
     QTemporaryDir dir;
     int endProgramCalls = 0;

@@ -1,7 +1,6 @@
 #include "LocalGateway.h"
 
-#include <QDeadlineTimer>
-#include <QTest>
+#include "WaitUntil.h"
 
 LocalGateway::~LocalGateway()
 {
@@ -16,21 +15,17 @@ bool LocalGateway::addAccount(const QString &name, const QString &password)
     return add.waitForFinished(10000) && add.exitCode() == 0;
 }
 
-bool LocalGateway::start(const QString &channel)
+bool LocalGateway::start(const QString &channel, const QStringList &options)
 {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(program_, {"--accounts", dir_.filePath("accounts.txt"), "--channel", channel});
+    process_.start(program_, QStringList{"--accounts", dir_.filePath("accounts.txt"), "--channel", channel} + options);
     if (!process_.waitForStarted())
         return false;
-    QDeadlineTimer deadline(5000);
-    while (!deadline.hasExpired()) {
+    return WaitUntil([] {
         QTcpSocket probe;
         probe.connectToHost(QHostAddress::LocalHost, 6112);
-        if (probe.waitForConnected(200))
-            return true;
-        QTest::qWait(20);
-    }
-    return false;
+        return probe.waitForConnected(200);
+    }, 5000);
 }
 
 bool LocalGateway::stop()
@@ -53,22 +48,15 @@ void ChatUser::say(const QByteArray &text)
     while (!saidLately_.isEmpty() && saidLately_.first().hasExpired())
         saidLately_.removeFirst();
     if (saidLately_.size() >= 4)
-        waitUntil([&] { return saidLately_.first().hasExpired(); }, 6000);
+        WaitUntil([&] { return saidLately_.first().hasExpired(); }, 6000);
     saidLately_.append(QDeadlineTimer(5200));
     socket_.write(text + "\r\n");
 }
 
 bool ChatUser::waitFor(const QByteArray &text, int ms)
 {
-    return waitUntil([&] { return received_.contains(text); }, ms);
-}
-
-bool ChatUser::waitUntil(const std::function<bool()> &done, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired()) {
-        QTest::qWait(5);
+    return WaitUntil([&] {
         received_ += socket_.readAll();
-    }
-    return done();
+        return received_.contains(text);
+    }, ms);
 }

@@ -17,8 +17,9 @@ public:
     ~LocalGateway();
 
     bool addAccount(const QString &name, const QString &password);
-    // Starts it with one channel and waits until it takes connections.
-    bool start(const QString &channel);
+    // Starts it with one channel and further options of its command line,
+    // and waits until it takes connections.
+    bool start(const QString &channel, const QStringList &options = {});
     // Ends it as a server shut down would; start brings it back.
     bool stop();
 
@@ -38,8 +39,6 @@ public:
     QByteArray received() const { return received_; }
 
 private:
-    bool waitUntil(const std::function<bool()> &done, int ms);
-
     QTcpSocket socket_;
     QByteArray received_;
     QList<QDeadlineTimer> saidLately_;
