@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <cstdlib>
+#include <vector>
 
 namespace platform {
 
@@ -12,6 +13,11 @@ std::function<void()> &endHandler()
 {
     static std::function<void()> handler;
     return handler;
+}
+std::vector<std::function<void()>> &endWork()
+{
+    static std::vector<std::function<void()>> work;
+    return work;
 }
 QString &programDirOverride()
 {
@@ -33,6 +39,8 @@ qint64 TickCount()
 
 void EndProgram()
 {
+    for (const std::function<void()> &work : endWork())
+        work();
     if (endHandler()) {
         endHandler()();
         return;
@@ -43,6 +51,11 @@ void EndProgram()
 void SetEndProgramHandler(std::function<void()> handler)
 {
     endHandler() = std::move(handler);
+}
+
+void AtEndProgram(std::function<void()> work)
+{
+    endWork().push_back(std::move(work));
 }
 
 QString ProgramDir()
