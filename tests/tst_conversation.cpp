@@ -433,13 +433,17 @@ void tst_Conversation::seenKeepsTheNewestNames()
     QVERIFY(!SeenStore::Find("user2"));
 }
 
-// Changes reach the file on the first tick, then at most once a minute, and
-// what is left when the program ends.
+// Changes reach the file a minute after it was read, then at most once a
+// minute, and what is left when the program ends.
 void tst_Conversation::seenWrittenAtMostOnceAMinute()
 {
     HostBot f;
     QVERIFY(f.logOn());
     QVERIFY(f.serve(join("dave")));
+    advance(59);
+    f.tick();
+    QVERIFY(!QFile::exists(f.path("Seen.txt")));
+    advance(1);
     f.tick();
     QVERIFY(f.readFile("Seen.txt").contains("\tdave\t"));
     advance(59);

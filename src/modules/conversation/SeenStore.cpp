@@ -62,6 +62,9 @@ Store &loaded()
     if (s.loaded)
         return s;
     s.loaded = true;
+    // Just read, the file is as good as written: the first write follows a
+    // minute after, not on the first name seen.
+    s.lastWrite = Clock::Now();
     for (const SeenFile::Line &line : SeenFile::Read(path(), MaxNames))
         put(s, line);
     // Installed once: whatever changed since the last write is kept when the

@@ -27,7 +27,8 @@ void Record(const QString &name, const QString &channel);
 std::optional<Sighting> Find(const QString &name);
 qsizetype Count();
 
-// Writes the file when something changed and the last write is a minute old.
+// Writes the file when something changed and the last write (or the read)
+// is a minute old.
 void SaveIfDue();
 // Writes the file now if something changed since the last write; runs also
 // when the program ends.
