@@ -35,6 +35,12 @@ QByteArray leave(const QByteArray &name) { return "1003 LEAVE " + name + " 0000\
 QByteArray talk(const QByteArray &name, const QByteArray &text) { return "1005 TALK " + name + " 0000 \"" + text + "\"\r\n"; }
 QByteArray whisper(const QByteArray &name, const QByteArray &text) { return "1004 WHISPER " + name + " 0000 \"" + text + "\"\r\n"; }
 
+bool ownerOnly(const QString &path)
+{
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    return (QFile::permissions(path) & others) == QFile::Permissions();
+}
+
 void advance(qint64 seconds)
 {
     Clock::Set(Clock::Now().addSecs(seconds));
@@ -361,8 +367,7 @@ void tst_Conversation::seenKeptAcrossARestart()
         f.bot->close();
     QCOMPARE(f.endProgramCalls, 1);
     QVERIFY(f.readFile("Seen.txt").contains("\tdave\tLobby\n"));
-    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
-    QCOMPARE(QFile::permissions(f.path("Seen.txt")) & others, QFile::Permissions());
+    QVERIFY(ownerOnly(f.path("Seen.txt")));
 
     // The next run: a new window, every module as at start.
     f.bot.reset();
@@ -390,18 +395,21 @@ void tst_Conversation::seenFromADamagedFile_data()
     QTest::newRow("good lines among bad ones") << "junk\n" + anHourAgo + "\tdave\tLobby\n\x01\x02\n" << seenDave;
 }
 
-// A damaged file answers what it can and is written whole and clean again.
+// A damaged file answers what it can and is written whole and clean again,
+// for its owner only however it was readable before.
 void tst_Conversation::seenFromADamagedFile()
 {
     QFETCH(QByteArray, file);
     QFETCH(QByteArray, answer);
     HostBot f;
     f.writeFile("Seen.txt", file);
+    QVERIFY(QFile::setPermissions(f.path("Seen.txt"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
     QVERIFY(f.logOn());
     QVERIFY(f.serve(talk("alice", "!seen dave")));
     QCOMPARE(f.sent(), answer);
 
     f.bot->mnuExit_Click();
+    QVERIFY(ownerOnly(f.path("Seen.txt")));
     const QList<QByteArray> lines = f.readFile("Seen.txt").split('\n');
     QCOMPARE(lines.last(), QByteArray());
     const QRegularExpression line(QStringLiteral("^\\d+\t[^\t]+\t[^\t]*$"));
