@@ -1,6 +1,5 @@
 #include "forms/frmBot.h"
 
-#include "modules/Battlenet.h"
 #include "modules/Battlenet2.h"
 #include "modules/conversation/Conversation.h"
 #include "platform/SocketControl.h"
