@@ -28,6 +28,7 @@ private slots:
     void createsItsHomeAgainAfterARestart();
     void wrongPasswordFailsTheLogon();
     void showsTextInEitherEncoding();
+    void greetsAndAnswersAWhisperedSeen();
 
 private:
     // Every logon enters Lobby first.
@@ -46,6 +47,9 @@ void tst_EndToEnd::initTestCase()
     QVERIFY(gateway_.addAccount("gina", "gina-pw"));
     QVERIFY(gateway_.addAccount("Reader", "reader-pw"));
     QVERIFY(gateway_.addAccount("hugo", "hugo-pw"));
+    QVERIFY(gateway_.addAccount("Greeter", "greeter-pw"));
+    QVERIFY(gateway_.addAccount("ivy", "ivy-pw"));
+    QVERIFY(gateway_.addAccount("jack", "jack-pw"));
     QVERIFY(gateway_.start("Lobby"));
 }
 
@@ -191,6 +195,38 @@ void tst_EndToEnd::showsTextInEitherEncoding()
     const QString shown = QStringLiteral("<hugo> caf\u00e9 cr\u00e8me\r\n<hugo> \u00fcber \u2713\r\n");
     QTRY_VERIFY2(f.bot->txtChannel->Text().endsWith(shown), qPrintable(f.bot->txtChannel->Text()));
     QVERIFY(!f.bot->txtChannel->Text().contains(QChar::ReplacementCharacter));
+}
+
+// A host bot: whoever comes in is greeted, and a keeper who asks by whisper
+// where somebody went is answered by whisper, while the channel hears
+// nothing of it.
+void tst_EndToEnd::greetsAndAnswersAWhisperedSeen()
+{
+    BotFixture f;
+    f.writeConfig("Greeter", "greeter-pw", "127.0.0.1", "Welcome Hall", "!");
+    f.writeFile("Config.ini", f.readFile("Config.ini")
+                                  + "[Greet]\r\nMessage=Welcome to %channel, %user!\r\n[Options]\r\nWhisperCommands=1\r\n");
+    f.writeFile("Users.txt", "jack\r\n");
+    f.bot->mnuConnect_Click();
+    QTRY_COMPARE(f.bot->ChannelNameCaption(), QStringLiteral("Welcome Hall"));
+
+    ChatUser ivy, jack;
+    QVERIFY(ivy.logOn("ivy", "ivy-pw"));
+    QVERIFY(jack.logOn("jack", "jack-pw"));
+    ivy.say("/join Welcome Hall");
+    QVERIFY(ivy.waitFor("\"Welcome to Welcome Hall, ivy!\"", PacedMs));
+    ivy.say("/join Lobby");
+    QTRY_VERIFY(f.bot->txtChannel->Text().contains("ivy has left the channel."));
+
+    jack.say("/join Welcome Hall");
+    QVERIFY(jack.waitFor("\"Welcome to Welcome Hall, jack!\"", PacedMs));
+    jack.say("/w Greeter !seen ivy");
+    const QByteArray answer = " \"ivy was last seen 0 minutes ago in Welcome Hall.\"";
+    QVERIFY2(jack.waitFor(answer, PacedMs), jack.received().constData());
+    const QByteArray received = jack.received();
+    const qsizetype lineStart = received.lastIndexOf('\n', received.indexOf(answer)) + 1;
+    QVERIFY2(received.mid(lineStart).startsWith("1004 WHISPER Greeter "), received.constData());
+    QCOMPARE(received.count("ivy was last seen"), 1);
 }
 
 QTEST_MAIN(tst_EndToEnd)

@@ -1,16 +1,11 @@
 #include "forms/frmBot.h"
 
-#include "modules/Battlenet.h"
 #include "modules/Battlenet2.h"
+#include "modules/conversation/Conversation.h"
 #include "platform/SocketControl.h"
 #include "platform/System.h"
 
 #include <QLineEdit>
-
-namespace {
-const QString AntiIdleLine = QStringLiteral("/me +*+ VaNTaRiS`CHaT v1.00 +*+ By: QoRRiN +*+");
-constexpr qint32 AntiIdleTicks = 120;
-} // namespace
 
 // The text leaves the box before events run: an Enter queued behind this
 // one must not send it again, and what is typed meanwhile must stay.
@@ -36,12 +31,8 @@ void frmBot::ChannelUsers_Click()
     Battlenet2::SendLine(QStringLiteral("/whois ") + name);
 }
 
-// Counts from start whether connected or not; a line due while offline is dropped.
+// The idle line, and the seen store's save when one is due.
 void frmBot::AntiIdle_Timer()
 {
-    Battlenet::intIdle += 1;
-    if (Battlenet::intIdle >= AntiIdleTicks) {
-        Battlenet2::SendLine(AntiIdleLine);
-        Battlenet::intIdle = 0;
-    }
+    Conversation::OnTick();
 }

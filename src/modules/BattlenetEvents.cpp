@@ -3,6 +3,7 @@
 #include "modules/Battlenet2.h"
 #include "modules/IgnoringErrors.h"
 #include "modules/connection/ReconnectBackoff.h"
+#include "modules/conversation/Conversation.h"
 #include "modules/modCommands.h"
 #include "platform/BotWindow.h"
 #include "platform/Colors.h"
@@ -63,6 +64,7 @@ int FindExactly(ListViewControl &users, const QString &name)
 // entry where it stands, so nobody is listed twice.
 void OnUser(const QString &name, const QString &flags, const QString &product)
 {
+    Conversation::OnUser(name);
     ListViewControl &users = Users();
     const int found = FindExactly(users, name);
     if (found == 0) {
@@ -77,11 +79,13 @@ void OnJoin(const QString &name, const QString &flags, const QString &product)
 {
     WriteChat(name + QStringLiteral(" has joined the channel.") + LineEnd, Green);
     AddUser(name, flags, product);
+    Conversation::OnJoin(name, false);
 }
 
 void OnLeave(const QString &name, const QString &)
 {
     WriteChat(name + QStringLiteral(" has left the channel.") + LineEnd, Green);
+    Conversation::OnLeave(name);
     ListViewControl &users = Users();
     // Nobody found: reading the index of the empty result fails, and the list
     // stays as it is.
@@ -91,6 +95,7 @@ void OnLeave(const QString &name, const QString &)
 void OnWhisperFrom(const QString &name, const QString &, const QString &text)
 {
     WriteChat(QStringLiteral("<From: ") + name + QStringLiteral("> "), Yellow, text + LineEnd, Grey);
+    Conversation::OnWhisperFrom(name, text);
 }
 
 void OnTalk(const QString &name, const QString &flags, const QString &text)
@@ -103,6 +108,7 @@ void OnTalk(const QString &name, const QString &flags, const QString &text)
         nameColor = textColor = Cyan;
     }
     WriteChat(u'<' + name + QStringLiteral("> "), nameColor, text + LineEnd, textColor);
+    Conversation::OnTalk(name);
     modCommands::RunCommand(name, text);
 }
 
@@ -113,6 +119,7 @@ void OnBroadcast(const QString &text)
 
 void OnChannel(const QString &text)
 {
+    Conversation::OnChannel();
     BotWindow &window = MainWindow();
     window.ChannelUsers->Clear();
     window.ChannelUsers->SetColumnHeader(text);
@@ -162,12 +169,14 @@ void OnError(const QString &text)
 void OnEmote(const QString &name, const QString &, const QString &text)
 {
     WriteChat(u'<' + name + u' ' + text + u'>' + LineEnd, Yellow);
+    Conversation::OnEmote(name);
 }
 
 void OnName(const QString &name)
 {
     // Before the reload, which lets events run: the connection may end there.
     ReconnectBackoff::ConnectionLoggedOn();
+    Conversation::OnLoggedOn();
     modCommands::LoadUsers();
     MainWindow().strName = name;
     WriteChat(QStringLiteral("Logged on as: ") + name + LineEnd, Blue);

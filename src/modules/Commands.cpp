@@ -2,6 +2,8 @@
 
 #include "modules/Battlenet.h"
 #include "modules/Battlenet2.h"
+#include "modules/conversation/InfoCommands.h"
+#include "modules/conversation/ReplyContext.h"
 #include "modules/keeper/AccessLevels.h"
 #include "modules/sending/SendQueue.h"
 #include "platform/BotWindow.h"
@@ -89,28 +91,50 @@ const Command commands[] = {
     {u"add ", false, 90, [](const QString &arg, const QString &) { AddUser(arg); }},
     {u"remove ", false, 90, [](const QString &arg, const QString &) { RemoveUser(arg); }},
     {u"join ", false, 70, [](const QString &arg, const QString &) { SendLine(QStringLiteral("/join ") + arg); }},
+    {u"help", true, 1, [](const QString &, const QString &) { InfoCommands::Help(); }},
+    {u"ver", true, 1, [](const QString &, const QString &) { InfoCommands::Ver(); }},
+    {u"uptime", true, 1, [](const QString &, const QString &) { InfoCommands::UptimeCommand(); }},
+    {u"time", true, 1, [](const QString &, const QString &) { InfoCommands::Time(); }},
+    {u"seen ", false, 1, [](const QString &arg, const QString &) { InfoCommands::Seen(arg); }},
 };
+
+QString WordOf(const Command &command)
+{
+    return QString::fromUtf16(command.word).trimmed();
+}
 
 bool Allowed(const QString &name, const Command &command)
 {
-    const QString word = QString::fromUtf16(command.word).trimmed();
-    return AccessLevels::MayUse(name, AccessLevels::CommandLevel(word, command.level));
+    return AccessLevels::MayUse(name, AccessLevels::CommandLevel(WordOf(command), command.level));
 }
 
 } // namespace
 
 void Reply(const QString &text)
 {
-    SendLine(text);
+    SendLine(ReplyContext::LineFor(text));
 }
+
+QStringList WordsFor(const QString &name)
+{
+    QStringList words;
+    for (const Command &command : commands) {
+        if (Allowed(name, command))
+            words << WordOf(command);
+    }
+    return words;
+}
+
+namespace {
 
 // Only one command can match a text, so the first match is the only one.
 // An empty prefix turns every command off: otherwise anybody listed who says
 // "quit" in passing would end the bot.
 // A speaker below the word's level gets no answer: refusals must not fill
 // the channel.
-void RunCommand(const QString &name, const QString &text)
+void RunCommandFrom(const QString &name, const QString &text, bool whispered)
 {
+    const ReplyContext::Scope replyTo(name, whispered);
     const QString &trigger = Battlenet::strTrigger;
     if (trigger.isEmpty())
         return;
@@ -124,6 +148,18 @@ void RunCommand(const QString &name, const QString &text)
             return;
         }
     }
+}
+
+} // namespace
+
+void RunCommand(const QString &name, const QString &text)
+{
+    RunCommandFrom(name, text, false);
+}
+
+void RunWhisperedCommand(const QString &name, const QString &text)
+{
+    RunCommandFrom(name, text, true);
 }
 
 } // namespace modCommands

@@ -23,7 +23,11 @@ void ShrinkUsers(QStringList &array);
 void StoreElement(QStringList &array, qsizetype index, const QString &value);
 
 void RunCommand(const QString &name, const QString &text);
+// The same command given by whisper: its answers go back by whisper.
+void RunWhisperedCommand(const QString &name, const QString &text);
 // A command's answer to whoever gave it.
 void Reply(const QString &text);
+// The command words name may use, in the table's order.
+QStringList WordsFor(const QString &name);
 
 } // namespace modCommands

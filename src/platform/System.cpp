@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <cstdlib>
+#include <vector>
 
 namespace platform {
 
@@ -22,6 +23,11 @@ std::function<qint64()> &tickOverride()
 {
     static std::function<qint64()> clock;
     return clock;
+}
+std::vector<std::function<void()>> &endWork()
+{
+    static std::vector<std::function<void()>> work;
+    return work;
 }
 QString &programDirOverride()
 {
@@ -57,6 +63,8 @@ void SetTickCountHandler(std::function<qint64()> clock)
 
 void EndProgram()
 {
+    for (const std::function<void()> &work : endWork())
+        work();
     if (endHandler()) {
         endHandler()();
         return;
@@ -67,6 +75,11 @@ void EndProgram()
 void SetEndProgramHandler(std::function<void()> handler)
 {
     endHandler() = std::move(handler);
+}
+
+void AtEndProgram(std::function<void()> work)
+{
+    endWork().push_back(std::move(work));
 }
 
 QString ProgramDir()

@@ -16,10 +16,14 @@ qint64 TickCount();
 // Tests hold the clock where they want it; empty restores the real one.
 void SetTickCountHandler(std::function<qint64()> clock);
 
-// Ends the program at once: no handler runs after it, nothing is flushed.
+// Ends the program at once: no handler runs after it, nothing is flushed but
+// what AtEndProgram asked for.
 // Tests install a handler that records the call instead (and then returns).
 void EndProgram();
 void SetEndProgramHandler(std::function<void()> handler);
+// Runs work first whenever the program ends, in the order registered, so
+// data kept in memory is written on every way out.
+void AtEndProgram(std::function<void()> work);
 
 // The directory of the data files: the program's own, unless pointed
 // elsewhere (at start by ChooseProgramDir, in tests at a temporary one).

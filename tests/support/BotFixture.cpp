@@ -5,6 +5,7 @@
 #include "modules/Battlenet.h"
 #include "modules/chatlog/ChatSinks.h"
 #include "modules/connection/ReconnectBackoff.h"
+#include "modules/conversation/Conversation.h"
 #include "modules/sending/SendQueue.h"
 #include "modules/modCommands.h"
 #include "platform/System.h"
@@ -29,6 +30,7 @@ void ResetModuleState()
     SendQueue::Reset();
     platform::SetPumpEventsHook({});
     platform::SetTickCountHandler({});
+    Conversation::Reset();
 }
 
 QStringList UserListEntries(const BotWindow &window)

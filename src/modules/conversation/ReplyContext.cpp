@@ -1,0 +1,34 @@
+#include "modules/conversation/ReplyContext.h"
+
+namespace ReplyContext {
+
+namespace {
+QString speaker;
+bool whispered = false;
+} // namespace
+
+Scope::Scope(const QString &name, bool byWhisper) : outerSpeaker_(speaker), outerWhispered_(whispered)
+{
+    speaker = name;
+    whispered = byWhisper;
+}
+
+Scope::~Scope()
+{
+    speaker = outerSpeaker_;
+    whispered = outerWhispered_;
+}
+
+QString Speaker()
+{
+    return speaker;
+}
+
+QString LineFor(const QString &text)
+{
+    if (!whispered)
+        return text;
+    return QStringLiteral("/w ") + speaker + u' ' + text;
+}
+
+} // namespace ReplyContext
