@@ -3,6 +3,7 @@
 #include "modules/Battlenet2.h"
 #include "modules/IgnoringErrors.h"
 #include "modules/connection/ReconnectBackoff.h"
+#include "modules/keeper/Keeper.h"
 #include "modules/modCommands.h"
 #include "platform/BotWindow.h"
 #include "platform/Colors.h"
@@ -63,6 +64,7 @@ int FindExactly(ListViewControl &users, const QString &name)
 // entry where it stands, so nobody is listed twice.
 void OnUser(const QString &name, const QString &flags, const QString &product)
 {
+    Keeper::OnUser(name, flags);
     ListViewControl &users = Users();
     const int found = FindExactly(users, name);
     if (found == 0) {
@@ -76,12 +78,14 @@ void OnUser(const QString &name, const QString &flags, const QString &product)
 void OnJoin(const QString &name, const QString &flags, const QString &product)
 {
     WriteChat(name + QStringLiteral(" has joined the channel.") + LineEnd, Green);
+    Keeper::OnJoin(name, flags);
     AddUser(name, flags, product);
 }
 
 void OnLeave(const QString &name, const QString &)
 {
     WriteChat(name + QStringLiteral(" has left the channel.") + LineEnd, Green);
+    Keeper::OnLeave(name);
     ListViewControl &users = Users();
     // Nobody found: reading the index of the empty result fails, and the list
     // stays as it is.
@@ -103,6 +107,7 @@ void OnTalk(const QString &name, const QString &flags, const QString &text)
         nameColor = textColor = Cyan;
     }
     WriteChat(u'<' + name + QStringLiteral("> "), nameColor, text + LineEnd, textColor);
+    Keeper::OnTalk(name, text);
     modCommands::RunCommand(name, text);
 }
 
@@ -119,11 +124,13 @@ void OnChannel(const QString &text)
     window.SetChannelNameCaption(text);
     WriteChat(QStringLiteral("Joined Channel: ") + text + LineEnd, Green);
     strChannel = text;
+    Keeper::OnChannel();
     window.SetCaption(QStringLiteral(".: - VaNTaRiS`CHaT - ") + window.strName + QStringLiteral(" - :."));
 }
 
 void OnUserUpdate(const QString &name, const QString &flags)
 {
+    Keeper::OnUserUpdate(name, flags);
     const qint16 icon = Battlenet2::IconForFlags(flags);
     ListViewControl *users = nullptr;
     IgnoringErrors([&] { users = &Users(); });
@@ -157,11 +164,13 @@ void OnInfo(const QString &text)
 void OnError(const QString &text)
 {
     WriteChat(text + LineEnd, Red);
+    Keeper::OnError(text);
 }
 
 void OnEmote(const QString &name, const QString &, const QString &text)
 {
     WriteChat(u'<' + name + u' ' + text + u'>' + LineEnd, Yellow);
+    Keeper::OnTalk(name, text);
 }
 
 void OnName(const QString &name)
@@ -169,6 +178,7 @@ void OnName(const QString &name)
     // Before the reload, which lets events run: the connection may end there.
     ReconnectBackoff::ConnectionLoggedOn();
     modCommands::LoadUsers();
+    Keeper::OnLogon();
     MainWindow().strName = name;
     WriteChat(QStringLiteral("Logged on as: ") + name + LineEnd, Blue);
 }

@@ -3,6 +3,7 @@
 #include "modules/Battlenet.h"
 #include "modules/chatlog/ChatSinks.h"
 #include "modules/connection/ReconnectBackoff.h"
+#include "modules/keeper/Keeper.h"
 #include "modules/sending/SendQueue.h"
 #include "modules/modCommands.h"
 #include "platform/System.h"
@@ -25,6 +26,7 @@ void ResetModuleState()
     ChatSinks::RemoveAll();
     ReconnectBackoff::StartAttemptsAfresh();
     SendQueue::Reset();
+    Keeper::Reset();
 }
 
 QStringList UserListEntries(const BotWindow &window)
