@@ -19,7 +19,7 @@ bool LocalGateway::addAccount(const QString &name, const QString &password)
 bool LocalGateway::start(const QString &channel)
 {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(program_, {"--accounts", dir_.filePath("accounts.txt"), "--channel", channel});
+    process_.start(program_, QStringList{"--accounts", dir_.filePath("accounts.txt"), "--channel", channel} + options_);
     if (!process_.waitForStarted())
         return false;
     QDeadlineTimer deadline(5000);

@@ -17,6 +17,8 @@ public:
     ~LocalGateway();
 
     bool addAccount(const QString &name, const QString &password);
+    // Further command-line options for every start from now on.
+    void addOptions(const QStringList &options) { options_ += options; }
     // Starts it with one channel and waits until it takes connections.
     bool start(const QString &channel);
     // Ends it as a server shut down would; start brings it back.
@@ -24,6 +26,7 @@ public:
 
 private:
     QString program_;
+    QStringList options_;
     QTemporaryDir dir_;
     QProcess process_;
 };
