@@ -4,6 +4,7 @@
 #include "modules/keeper/ListFile.h"
 #include "modules/modCommands.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace AccessLevels {
@@ -36,18 +37,34 @@ Grant ParseGrant(const QString &entry)
 }
 
 // The index among the file's entries of the first grant to name; -1 if none.
-qsizetype FindGrant(const QString &name, int *level = nullptr)
+qsizetype FindGrant(const QString &name)
 {
-    const QStringList entries = accessFile().Entries();
+    const QStringList &entries = accessFile().Entries();
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const Grant grant = ParseGrant(entries[i]);
-        if (grant.level != NoLevel && grant.name.compare(name, Qt::CaseInsensitive) == 0) {
-            if (level)
-                *level = grant.level;
+        if (grant.level != NoLevel && grant.name.toLower() == name.toLower())
             return i;
-        }
     }
     return -1;
+}
+
+// The first grant to each name, by lower-cased name: asked for every user
+// line, so kept in step with the file rather than read from it each time.
+QHash<QString, int> &grants()
+{
+    static QHash<QString, int> g;
+    return g;
+}
+
+void CollectGrants()
+{
+    QHash<QString, int> &g = grants();
+    g.clear();
+    for (const QString &entry : accessFile().Entries()) {
+        const Grant grant = ParseGrant(entry);
+        if (grant.level != NoLevel && !g.contains(grant.name.toLower()))
+            g.insert(grant.name.toLower(), grant.level);
+    }
 }
 
 } // namespace
@@ -75,13 +92,12 @@ bool MayUse(const QString &name, int commandLevel)
 void LoadAccess()
 {
     accessFile().Load();
+    CollectGrants();
 }
 
 int ListedLevel(const QString &name)
 {
-    int level = NoLevel;
-    FindGrant(name, &level);
-    return level;
+    return grants().value(name.toLower(), NoLevel);
 }
 
 bool SetListedLevel(const QString &name, int level)
@@ -95,12 +111,14 @@ bool SetListedLevel(const QString &name, int level)
         file.ReplaceEntry(index, line);
     else
         file.AppendEntry(line);
+    CollectGrants();
     return file.Save();
 }
 
 void ResetAccess()
 {
     accessFile().Clear();
+    grants().clear();
 }
 
 } // namespace AccessLevels

@@ -36,13 +36,48 @@ QString AfterFirstWord(const QString &entry)
     return entry.section(QLatin1Char(' '), 1, -1, QString::SectionSkipEmpty).trimmed();
 }
 
+struct Ban
+{
+    QString pattern; // lower-cased
+    QString reason;
+};
+
+// The ban and safe lists split once, not at every user line.
+struct Parsed
+{
+    QList<Ban> bans;
+    QStringList safe;    // lower-cased
+    QStringList phrases; // lower-cased
+};
+
+Parsed &parsed()
+{
+    static Parsed p;
+    return p;
+}
+
+void Parse()
+{
+    Parsed &p = parsed();
+    p.bans.clear();
+    p.safe.clear();
+    p.phrases.clear();
+    for (const QString &entry : banFile().Entries())
+        p.bans.append({FirstWord(entry).toLower(), AfterFirstWord(entry)});
+    for (const QString &entry : safeFile().Entries())
+        p.safe << FirstWord(entry).toLower();
+    for (const QString &entry : phraseFile().Entries())
+        p.phrases << entry.toLower();
+}
+
 // Removes the first entry whose key (by keyOf) is text, and saves.
 bool RemoveFirst(ListFile &file, const QString &text, QString (*keyOf)(const QString &))
 {
     const QStringList entries = file.Entries();
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (keyOf(entries[i]).compare(text.trimmed(), Qt::CaseInsensitive) == 0) {
+        if (keyOf(entries[i]).toLower() == text.trimmed().toLower()) {
             file.RemoveEntry(i);
+            Parse();
             file.Save();
             return true;
         }
@@ -53,6 +88,7 @@ bool RemoveFirst(ListFile &file, const QString &text, QString (*keyOf)(const QSt
 bool Append(ListFile &file, const QString &entry)
 {
     file.AppendEntry(entry);
+    Parse();
     return file.Save();
 }
 
@@ -68,6 +104,7 @@ void LoadLists()
     banFile().Load();
     safeFile().Load();
     phraseFile().Load();
+    Parse();
 }
 
 void ResetLists()
@@ -75,23 +112,24 @@ void ResetLists()
     banFile().Clear();
     safeFile().Clear();
     phraseFile().Clear();
+    Parse();
 }
 
 std::optional<QString> BanReasonFor(const QString &name)
 {
-    for (const QString &entry : banFile().Entries()) {
-        if (Patterns::Matches(FirstWord(entry), name)) {
-            const QString reason = AfterFirstWord(entry);
-            return reason.isEmpty() ? QStringLiteral("Banned") : reason;
-        }
+    const QString lowered = name.toLower();
+    for (const Ban &ban : std::as_const(parsed().bans)) {
+        if (Patterns::MatchesLowered(ban.pattern, lowered))
+            return ban.reason.isEmpty() ? QStringLiteral("Banned") : ban.reason;
     }
     return std::nullopt;
 }
 
 bool IsSafe(const QString &name)
 {
-    for (const QString &entry : safeFile().Entries()) {
-        if (Patterns::Matches(FirstWord(entry), name))
+    const QString lowered = name.toLower();
+    for (const QString &pattern : std::as_const(parsed().safe)) {
+        if (Patterns::MatchesLowered(pattern, lowered))
             return true;
     }
     return false;
@@ -99,8 +137,12 @@ bool IsSafe(const QString &name)
 
 bool HasBannedPhrase(const QString &text)
 {
-    for (const QString &phrase : phraseFile().Entries()) {
-        if (text.contains(phrase, Qt::CaseInsensitive))
+    const QStringList &phrases = parsed().phrases;
+    if (phrases.isEmpty())
+        return false;
+    const QString lowered = text.toLower();
+    for (const QString &phrase : phrases) {
+        if (lowered.contains(phrase))
             return true;
     }
     return false;

@@ -35,10 +35,15 @@ void ReadOptions()
     o.windowMs = qint64(ReadWhole(QStringLiteral("FloodSeconds"))) * 1000;
 }
 
+bool On()
+{
+    return options().lines > 0 && options().windowMs > 0;
+}
+
 bool Count(Lines &lines)
 {
     const Options &o = options();
-    if (o.lines == 0 || o.windowMs == 0)
+    if (!On())
         return false;
     const qint64 now = platform::TickCount();
     lines.append(now);

@@ -10,6 +10,7 @@ namespace FloodGuard {
 using Lines = QList<qint64>;
 
 void ReadOptions();
+bool On();
 // Counts one more line now; true when that makes the user a flooder.
 bool Count(Lines &lines);
 void Reset();

@@ -73,10 +73,21 @@ bool HasOperatorFlags(const QString &flags)
     return ok && (value & 0x0B) != 0;
 }
 
+// As many as the user list holds; past that a user is acted on without
+// being remembered, rather than memory growing without bound.
+constexpr qsizetype MaxPresent = 10000;
+
 Presence &Enter(const QString &name)
 {
     State &s = state();
-    Presence &p = s.present[Key(name)];
+    const QString key = Key(name);
+    if (s.present.size() >= MaxPresent && !s.present.contains(key)) {
+        static Presence passing;
+        passing = Presence();
+        passing.name = name;
+        return passing;
+    }
+    Presence &p = s.present[key];
     if (p.name.isEmpty()) {
         p.name = name;
         p.order = s.nextOrder++;
@@ -100,10 +111,10 @@ void Act(Presence &p, bool kick, const QString &reason)
 bool Consider(Presence &p)
 {
     State &s = state();
-    if (p.acted || IsProtected(p.name))
+    if (p.acted)
         return false;
     const std::optional<QString> listed = ChannelLists::BanReasonFor(p.name);
-    if (!listed && !(p.joinedInLockdown && s.lockdown))
+    if ((!listed && !(p.joinedInLockdown && s.lockdown)) || IsProtected(p.name))
         return false;
     if (s.isOperator) {
         Act(p, false, listed.value_or(QStringLiteral("Lockdown")));
@@ -197,12 +208,12 @@ void OnUserUpdate(const QString &name, const QString &flags)
 
 void OnTalk(const QString &name, const QString &text)
 {
-    if (IsSelf(name) || IsProtected(name))
+    const bool phrase = ChannelLists::HasBannedPhrase(text);
+    if ((!phrase && !FloodGuard::On()) || IsSelf(name) || IsProtected(name))
         return;
     Presence &p = Enter(name);
     if (p.acted)
         return;
-    const bool phrase = ChannelLists::HasBannedPhrase(text);
     const bool flooding = FloodGuard::Count(p.lines);
     if (!state().isOperator)
         return;

@@ -58,6 +58,7 @@ void ListFile::Load()
     lines_ = platform::DecodeTextFile(*bytes).split(lineEnd);
     if (!lines_.isEmpty() && lines_.last().isEmpty())
         lines_.removeLast(); // the end of the last line, not a line of its own
+    collectEntries();
 }
 
 bool ListFile::Save()
@@ -85,14 +86,13 @@ bool ListFile::Save()
     return true;
 }
 
-QStringList ListFile::Entries() const
+void ListFile::collectEntries()
 {
-    QStringList entries;
-    for (const QString &line : lines_) {
+    entries_.clear();
+    for (const QString &line : std::as_const(lines_)) {
         if (isEntry(line))
-            entries << line.trimmed();
+            entries_ << line.trimmed();
     }
-    return entries;
 }
 
 void ListFile::ReplaceEntry(qsizetype index, const QString &text)
@@ -100,6 +100,7 @@ void ListFile::ReplaceEntry(qsizetype index, const QString &text)
     const qsizetype line = lineOfEntry(index);
     if (line >= 0)
         lines_[line] = text;
+    collectEntries();
 }
 
 void ListFile::RemoveEntry(qsizetype index)
@@ -107,16 +108,19 @@ void ListFile::RemoveEntry(qsizetype index)
     const qsizetype line = lineOfEntry(index);
     if (line >= 0)
         lines_.removeAt(line);
+    collectEntries();
 }
 
 void ListFile::AppendEntry(const QString &text)
 {
     lines_ << text;
+    collectEntries();
 }
 
 void ListFile::Clear()
 {
     lines_.clear();
+    entries_.clear();
     unreadable_ = false;
 }
 

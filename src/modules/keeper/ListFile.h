@@ -21,7 +21,7 @@ public:
 
     // The entries in file order: every line, trimmed, that is neither blank
     // nor a comment.
-    QStringList Entries() const;
+    const QStringList &Entries() const { return entries_; }
     // index counts entries, as Entries() lists them.
     void ReplaceEntry(qsizetype index, const QString &text);
     void RemoveEntry(qsizetype index);
@@ -32,9 +32,11 @@ private:
     bool isEntry(const QString &line) const;
     qsizetype lineOfEntry(qsizetype index) const;
     void tell(const QString &what, const QString &reason) const;
+    void collectEntries();
 
     QString fileName_;
     bool skipComments_;
     QStringList lines_;
+    QStringList entries_; // kept in step with lines_: every check reads them
     bool unreadable_ = false;
 };

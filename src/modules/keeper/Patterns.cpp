@@ -6,8 +6,11 @@ namespace Patterns {
 // write, and never worse than pattern length times name length.
 bool Matches(const QString &pattern, const QString &name)
 {
-    const QString p = pattern.toLower();
-    const QString n = name.toLower();
+    return MatchesLowered(pattern.toLower(), name.toLower());
+}
+
+bool MatchesLowered(QStringView p, QStringView n)
+{
     qsizetype pi = 0, ni = 0;
     qsizetype starAt = -1, resumeAt = 0;
     while (ni < n.size()) {

@@ -7,5 +7,7 @@
 namespace Patterns {
 
 bool Matches(const QString &pattern, const QString &name);
+// The same for a pattern and a name both already lower-cased (QString::toLower).
+bool MatchesLowered(QStringView pattern, QStringView name);
 
 } // namespace Patterns
