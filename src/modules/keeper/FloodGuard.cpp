@@ -47,7 +47,8 @@ bool Count(Lines &lines)
         return false;
     const qint64 now = platform::TickCount();
     lines.append(now);
-    while (!lines.isEmpty() && now - lines.first() >= o.windowMs)
+    // One more than the limit is all it takes to tell.
+    while (!lines.isEmpty() && (now - lines.first() >= o.windowMs || lines.size() > o.lines + 1))
         lines.removeFirst();
     return lines.size() > o.lines;
 }

@@ -105,6 +105,8 @@ void Act(Presence &p, bool kick, const QString &reason)
     }
     Battlenet2::SendLineAhead(QStringLiteral("/ban ") + p.name + QLatin1Char(' ') + reason);
     s.bansSent.append({Key(p.name), reason});
+    if (s.bansSent.size() > MaxPresent)
+        s.bansSent.removeFirst(); // never refused, long ago: they worked
 }
 
 // The ban list and the lockdown; true when the bot acted now.
