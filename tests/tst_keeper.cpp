@@ -45,6 +45,9 @@ void tst_Keeper::listCommands_data()
     };
     row("banadd with a reason", "Banlist.txt", "", "!banadd tr*ll  spam and worse",
         "Added tr*ll to the ban list.\r\n", "tr*ll spam and worse\r\n");
+    row("banadd makes a missing file", "Banlist.txt", QByteArray(), "!banadd troll", "Added troll to the ban list.\r\n",
+        "troll\r\n");
+    row("phrasedel with no file", "Phrases.txt", QByteArray(), "!phrasedel gold", "No such phrase: gold\r\n", "");
     row("banadd appends", "Banlist.txt", "# old ones\r\nspammer", "!banadd troll", "Added troll to the ban list.\r\n",
         "# old ones\r\nspammer\r\ntroll\r\n");
     row("bandel, other case", "Banlist.txt", "spammer\r\ntroll spam\r\n", "!bandel TROLL",

@@ -17,8 +17,10 @@ KeptChannel::KeptChannel(const Files &files, const QByteArray &sections, const Q
     f.writeConfig();
     f.writeFile("Config.ini", f.readFile("Config.ini") + "[Options]\r\n" + options + sections);
     f.writeFile("Users.txt", "alice\r\n");
-    for (auto it = files.cbegin(); it != files.cend(); ++it)
-        f.writeFile(it.key(), it.value());
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        if (!it.value().isNull())
+            f.writeFile(it.key(), it.value());
+    }
     Battlenet::strTrigger = "!";
 }
 

@@ -14,6 +14,7 @@ using Files = QMap<QString, QByteArray>;
 // Lines leave at once unless the test sets a pace.
 struct KeptChannel
 {
+    // A null QByteArray in files: that file is missing.
     explicit KeptChannel(const Files &files = {}, const QByteArray &sections = {},
                          const QByteArray &options = "PaceUnits=0\r\n");
 
