@@ -48,6 +48,8 @@ int main(int argc, char *argv[])
         {"accounts", "Account file (name:salt:hash lines).", "file"},
         {"channel", "Channel every logon enters.", "name", "Chat"},
         {"admin", "Account with server administrator rights (repeatable).", "name"},
+        {"operator", "Account that operates every channel it enters, shown with 0008; unlike the first"
+                     " member of a channel it may ban (repeatable).", "name"},
         {"add-account", "Add the account (or set its password) and exit.", "name"},
         {"password", "Password for --add-account (shows in the process list: prefer --password-file"
                      " or standard input, which is read when neither is given).", "password"},
@@ -77,6 +79,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     config.admins = parser.values("admin");
+    config.operators = parser.values("operator");
     config.floodRule = !parser.isSet("no-flood-rule");
     config.loginFailedText = parser.value("login-failed");
 

@@ -8,6 +8,7 @@
 #include "platform/RichTextBox.h"
 #include "platform/SocketControl.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -29,6 +30,7 @@ private slots:
     void wrongPasswordFailsTheLogon();
     void showsTextInEitherEncoding();
     void greetsAndAnswersAWhisperedSeen();
+    void keepsItsChannel();
 
 private:
     // Every logon enters Lobby first.
@@ -50,6 +52,9 @@ void tst_EndToEnd::initTestCase()
     QVERIFY(gateway_.addAccount("Greeter", "greeter-pw"));
     QVERIFY(gateway_.addAccount("ivy", "ivy-pw"));
     QVERIFY(gateway_.addAccount("jack", "jack-pw"));
+    for (const char *name : {"Porter", "Warden", "troll", "pal", "mallory"})
+        QVERIFY(gateway_.addAccount(name, QString(name) + "-pw"));
+    gateway_.addOptions({"--operator", "Warden"});
     QVERIFY(gateway_.start("Lobby"));
 }
 
@@ -227,6 +232,54 @@ void tst_EndToEnd::greetsAndAnswersAWhisperedSeen()
     const qsizetype lineStart = received.lastIndexOf('\n', received.indexOf(answer)) + 1;
     QVERIFY2(received.mid(lineStart).startsWith("1004 WHISPER Greeter "), received.constData());
     QCOMPARE(received.count("ivy was last seen"), 1);
+}
+
+// The bot keeps a channel the way the server lets it. As the first one in
+// (a temporary operator) its ban is refused, so it kicks instead; a user
+// with a level may say a banned phrase, one without may not. With an
+// operator account it bans.
+void tst_EndToEnd::keepsItsChannel()
+{
+    const QByteArray kicked = "troll was kicked out of the channel by Porter (Banned).";
+    {
+        BotFixture f;
+        f.writeConfig("Porter", "Porter-pw", "127.0.0.1", "Gate House", "!");
+        f.writeFile("Banlist.txt", "troll*\r\n");
+        f.writeFile("Access.txt", "pal 10\r\n");
+        f.writeFile("Phrases.txt", "buy gold\r\n");
+        f.bot->mnuConnect_Click();
+        QTRY_COMPARE(f.bot->ChannelNameCaption(), QStringLiteral("Gate House"));
+        QTRY_COMPARE(f.bot->ChannelUsers->Count(), 1);
+
+        ChatUser troll, pal, mallory;
+        QVERIFY(troll.logOn("troll", "troll-pw"));
+        troll.say("/join Gate House");
+        QVERIFY(troll.waitFor(kicked, PacedMs));
+        QVERIFY(f.bot->txtChannel->Text().contains("You must be at least a Channel Operator to use this command."));
+
+        QVERIFY(pal.logOn("pal", "pal-pw"));
+        QVERIFY(mallory.logOn("mallory", "mallory-pw"));
+        pal.say("/join Gate House");
+        mallory.say("/join Gate House");
+        QTRY_COMPARE(f.bot->ChannelUsers->Count(), 3);
+        pal.say("anyone want to buy gold?");
+        mallory.say("BUY GOLD here");
+        QVERIFY(pal.waitFor("mallory was kicked out of the channel by Porter (Banned phrase).", PacedMs));
+        QCOMPARE(f.bot->ChannelUsers->Count(), 2);
+        QCOMPARE(UserListEntries(*f.bot).filter(QRegularExpression("^pal ")).size(), 1);
+        QVERIFY(!pal.received().contains("pal was"));
+    }
+    BotFixture f;
+    f.writeConfig("Warden", "Warden-pw", "127.0.0.1", "Watch Tower", "!");
+    f.writeFile("Banlist.txt", "troll* no trolls here\r\n");
+    f.bot->mnuConnect_Click();
+    QTRY_COMPARE(f.bot->ChannelNameCaption(), QStringLiteral("Watch Tower"));
+    ChatUser troll;
+    QVERIFY(troll.logOn("troll", "troll-pw"));
+    troll.say("/join Watch Tower");
+    QVERIFY(troll.waitFor("troll was banned by Warden (no trolls here).", PacedMs));
+    troll.say("/join Watch Tower");
+    QVERIFY(troll.waitFor("That channel is restricted."));
 }
 
 QTEST_MAIN(tst_EndToEnd)

@@ -118,17 +118,22 @@ void ChatCommands::rejoin(ChatMember *member, const QByteArray &)
         error(member, QStringLiteral("That channel is restricted."));
 }
 
-bool ChatCommands::checkOperator(ChatMember *member)
+bool ChatCommands::checkOperator(ChatMember *member, bool banning)
 {
-    if (m_room.isOperator(member))
+    const ChatRoom::Standing standing = m_room.standingOf(member);
+    if (standing == ChatRoom::Standing::Full || (standing == ChatRoom::Standing::Temporary && !banning))
         return true;
-    error(member, QStringLiteral("You are not a channel operator."));
+    // The refusal a real server gives its temporary operators, word for word.
+    if (standing == ChatRoom::Standing::Temporary)
+        error(member, QStringLiteral("You must be at least a Channel Operator to use this command."));
+    else
+        error(member, QStringLiteral("You are not a channel operator."));
     return false;
 }
 
 void ChatCommands::kick(ChatMember *member, const QByteArray &args)
 {
-    if (!checkOperator(member))
+    if (!checkOperator(member, false))
         return;
     const auto [name, reason] = firstWord(args);
     ChatMember *target = m_room.findByName(decodeTypedName(name));
@@ -143,7 +148,7 @@ void ChatCommands::kick(ChatMember *member, const QByteArray &args)
 
 void ChatCommands::ban(ChatMember *member, const QByteArray &args)
 {
-    if (!checkOperator(member))
+    if (!checkOperator(member, true))
         return;
     const auto [typed, reason] = firstWord(args);
     const QString name = decodeTypedName(typed);
@@ -158,7 +163,7 @@ void ChatCommands::ban(ChatMember *member, const QByteArray &args)
 
 void ChatCommands::unban(ChatMember *member, const QByteArray &args)
 {
-    if (!checkOperator(member))
+    if (!checkOperator(member, true))
         return;
     const QString name = decodeTypedName(firstWord(args).first);
     m_room.setBanned(member, name, false);

@@ -36,7 +36,8 @@ private:
     void announce(ChatMember *member, const QByteArray &args);
     void help(ChatMember *member, const QByteArray &args);
 
-    bool checkOperator(ChatMember *member);
+    // kick needs a temporary operator at least, ban and unban a full one.
+    bool checkOperator(ChatMember *member, bool banning);
     void error(ChatMember *member, const QString &text);
 
     ChatRoom &m_room;

@@ -6,11 +6,13 @@ using namespace GatewayLines;
 
 const QString ChatRoom::VoidName = QStringLiteral("The Void");
 
-ChatRoom::ChatRoom(QString defaultChannel, const QStringList &admins)
+ChatRoom::ChatRoom(QString defaultChannel, const QStringList &admins, const QStringList &operators)
     : m_defaultChannel(std::move(defaultChannel))
 {
     for (const QString &admin : admins)
         m_admins.insert(key(admin));
+    for (const QString &op : operators)
+        m_operators.insert(key(op));
 }
 
 QString ChatRoom::uniqueName(const QString &account) const
@@ -27,6 +29,7 @@ QString ChatRoom::logOn(ChatMember *member, const QString &account)
     p.name = uniqueName(account);
     p.accountKey = key(account);
     p.admin = m_admins.contains(p.accountKey);
+    p.operatorAccount = m_operators.contains(p.accountKey);
     m_presence.insert(member, p);
     m_byName.insert(key(p.name), member);
     member->send(GatewayLines::name(p.name));
@@ -80,12 +83,24 @@ bool ChatRoom::inSameChannel(ChatMember *a, ChatMember *b) const
     return c && c == m_presence.value(b).channel;
 }
 
+ChatRoom::Standing ChatRoom::standingOf(ChatMember *member) const
+{
+    const Presence p = m_presence.value(member);
+    if (!p.channel || p.channel->isVoid)
+        return Standing::None;
+    if (p.admin || p.operatorAccount)
+        return Standing::Full;
+    return p.channel->op == member ? Standing::Temporary : Standing::None;
+}
+
 // One standing is shown; the highest wins.
 int ChatRoom::flagsOf(ChatMember *member) const
 {
     const Presence p = m_presence.value(member);
     if (p.admin)
         return ServerAdmin;
+    if (p.operatorAccount)
+        return Operator;
     if (isOperator(member))
         return ChannelOp;
     return p.fresh ? FreshInDefault : Normal;

@@ -26,7 +26,7 @@ class ChatRoom
 public:
     static const QString VoidName;
 
-    ChatRoom(QString defaultChannel, const QStringList &admins);
+    ChatRoom(QString defaultChannel, const QStringList &admins, const QStringList &operators = {});
 
     // Sends the name line, enters the default channel and returns the name the
     // member goes by: the account name, with "#2", "#3"... while it is taken.
@@ -39,6 +39,11 @@ public:
     int flagsOf(ChatMember *member) const;
     bool isAdmin(ChatMember *member) const;
     bool isOperator(ChatMember *member) const;
+    // As on common servers: the first member of a channel is its temporary
+    // operator, who may kick but not ban; operator accounts and
+    // administrators may do both. Nobody operates the Void.
+    enum class Standing { None, Temporary, Full };
+    Standing standingOf(ChatMember *member) const;
     bool inSameChannel(ChatMember *a, ChatMember *b) const;
 
     // False, with nothing changed, when the member's account is banned there.
@@ -65,6 +70,7 @@ private:
         QString name;
         QString accountKey;
         bool admin = false;
+        bool operatorAccount = false;
         bool fresh = false;
         Channel *channel = nullptr;
     };
@@ -78,6 +84,7 @@ private:
 
     QString m_defaultChannel;
     QSet<QString> m_admins;
+    QSet<QString> m_operators;
     std::map<QString, Channel> m_channels; // node-based: Channel pointers stay valid
     QHash<QString, QSet<QString>> m_bans;   // channel key -> account keys
     QHash<ChatMember *, Presence> m_presence;

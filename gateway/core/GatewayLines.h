@@ -12,7 +12,8 @@ namespace GatewayLines {
 enum Flags {
     Normal = 0x00,
     ServerAdmin = 0x01,
-    ChannelOp = 0x02,
+    ChannelOp = 0x02,      // the first member: may kick, may not ban
+    Operator = 0x08,       // an operator account: may kick and ban
     FreshInDefault = 0x10,
 };
 

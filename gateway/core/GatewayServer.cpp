@@ -8,7 +8,7 @@ GatewayServer::GatewayServer(const GatewayConfig &config, QObject *parent)
     : QObject(parent),
       m_config(config),
       m_accounts(config.accountsFile),
-      m_room(config.defaultChannel, config.admins),
+      m_room(config.defaultChannel, config.admins, config.operators),
       m_commands(m_room)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &GatewayServer::onNewConnection);

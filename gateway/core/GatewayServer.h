@@ -15,6 +15,7 @@ struct GatewayConfig {
     QString accountsFile;
     QString defaultChannel = QStringLiteral("Chat");
     QStringList admins;
+    QStringList operators; // accounts that operate every channel they are in
     bool floodRule = true; // the message quota of real servers
     QString loginFailedText = QStringLiteral("Login failed."); // as common servers word it
 };

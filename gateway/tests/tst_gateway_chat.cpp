@@ -2,7 +2,8 @@
 
 #include <QTest>
 
-// alice logs on first and so operates "Chat"; bob follows, fresh (0010).
+// alice logs on first and so operates "Chat" for the time being (she may
+// kick, not ban); bob follows, fresh (0010). dave has an operator account.
 class TestGatewayChat : public QObject
 {
     Q_OBJECT
@@ -27,6 +28,8 @@ private slots:
     void whois();
     void operatorKicks();
     void operatorBans();
+    void temporaryOperatorMayNotBan_data();
+    void temporaryOperatorMayNotBan();
     void nonOperatorRefused_data();
     void nonOperatorRefused();
     void joinIgnoresCase();
@@ -45,7 +48,10 @@ private:
 
 void TestGatewayChat::init()
 {
-    m_gateway = std::make_unique<GatewayHarness>();
+    GatewayConfig config;
+    config.floodRule = false;
+    config.operators = QStringList{QStringLiteral("Dave")};
+    m_gateway = std::make_unique<GatewayHarness>(config);
     QVERIFY(m_gateway->isListening());
     m_alice = m_gateway->logOn("alice");
     m_bob = m_gateway->logOn("bob");
@@ -266,10 +272,14 @@ void TestGatewayChat::operatorKicks()
 
 void TestGatewayChat::operatorBans()
 {
-    m_alice->sendLine("/ban bob");
-    const QByteArray info = "1018 INFO \"bob was banned by alice.\"";
+    auto dave = m_gateway->logOn("dave");
+    QCOMPARE(shown(m_alice->sync()), shown(QByteArrayList{"1002 JOIN dave 0008 [CHAT]"}));
+    m_bob->sync();
+    dave->sendLine("/ban bob");
+    const QByteArray info = "1018 INFO \"bob was banned by dave.\"";
+    // dave's answer first: then the ban has been handled before bob asks.
+    QCOMPARE(shown(dave->sync()), shown((QByteArrayList{info, "1003 LEAVE bob 0010"})));
     QCOMPARE(shown(m_bob->sync()), shown((QByteArrayList{info, "1007 CHANNEL \"The Void\""})));
-    QCOMPARE(shown(m_alice->sync()), shown((QByteArrayList{info, "1003 LEAVE bob 0010"})));
 
     const QByteArray restricted = "1019 ERROR \"That channel is restricted.\"";
     m_bob->sendLine("/join CHAT");
@@ -277,15 +287,35 @@ void TestGatewayChat::operatorBans()
     // The ban holds against the account, not only the one connection.
     auto bob2 = m_gateway->logOn("bob");
     QCOMPARE(bob2->name, QStringLiteral("bob#2"));
-    QCOMPARE(shown(m_alice->sync()), shown(QByteArrayList()));
-    m_alice->sendLine("/whois bob#2");
-    QVERIFY(m_alice->waitForLine("1018 INFO \"bob#2 is using Chat in channel The Void.\""));
-    m_alice->mark();
+    QCOMPARE(shown(dave->sync()), shown(QByteArrayList()));
+    dave->sendLine("/whois bob#2");
+    QVERIFY(dave->waitForLine("1018 INFO \"bob#2 is using Chat in channel The Void.\""));
+    dave->mark();
 
-    m_alice->sendLine("/unban bob");
-    QCOMPARE(shown(m_alice->sync()), shown(QByteArrayList{"1018 INFO \"bob was unbanned by alice.\""}));
+    dave->sendLine("/unban bob");
+    QCOMPARE(shown(dave->sync()), shown(QByteArrayList{"1018 INFO \"bob was unbanned by dave.\""}));
     m_bob->sendLine("/join Chat");
     QVERIFY(m_bob->waitForLine("1007 CHANNEL \"Chat\""));
+    // An operator account is shown with its flags in every channel it enters.
+    dave->sendLine("/join Elsewhere");
+    QVERIFY(dave->waitForLine("1001 USER dave 0008 [CHAT]"));
+}
+
+void TestGatewayChat::temporaryOperatorMayNotBan_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("ban") << QByteArray("/ban bob bye");
+    QTest::newRow("unban") << QByteArray("/unban carol");
+}
+
+// As on real servers, word for word; her kick still works (operatorKicks).
+void TestGatewayChat::temporaryOperatorMayNotBan()
+{
+    QFETCH(QByteArray, line);
+    m_alice->sendLine(line);
+    QCOMPARE(shown(m_alice->sync()),
+             shown(QByteArrayList{"1019 ERROR \"You must be at least a Channel Operator to use this command.\""}));
+    QCOMPARE(shown(m_bob->sync()), shown(QByteArrayList()));
 }
 
 void TestGatewayChat::nonOperatorRefused_data()

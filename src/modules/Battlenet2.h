@@ -15,6 +15,8 @@ qint16 IconForFlags(const QString &flags);
 // The one path for lines sent after logon: CR LF added, echoed unless a
 // command, both when the send queue lets the line go.
 void SendLine(const QString &line);
+// The same, ahead of lines still waiting: for the bot's own bans and kicks.
+void SendLineAhead(const QString &line);
 
 QString ReadSetting(const QString &section, const QString &key);
 // A key of the optional section [Options]; empty when missing.

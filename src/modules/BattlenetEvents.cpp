@@ -4,6 +4,7 @@
 #include "modules/IgnoringErrors.h"
 #include "modules/connection/ReconnectBackoff.h"
 #include "modules/conversation/Conversation.h"
+#include "modules/keeper/Keeper.h"
 #include "modules/modCommands.h"
 #include "platform/BotWindow.h"
 #include "platform/Colors.h"
@@ -65,6 +66,7 @@ int FindExactly(ListViewControl &users, const QString &name)
 void OnUser(const QString &name, const QString &flags, const QString &product)
 {
     Conversation::OnUser(name);
+    Keeper::OnUser(name, flags);
     ListViewControl &users = Users();
     const int found = FindExactly(users, name);
     if (found == 0) {
@@ -78,14 +80,16 @@ void OnUser(const QString &name, const QString &flags, const QString &product)
 void OnJoin(const QString &name, const QString &flags, const QString &product)
 {
     WriteChat(name + QStringLiteral(" has joined the channel.") + LineEnd, Green);
+    const bool bannedOnEntry = Keeper::OnJoin(name, flags);
     AddUser(name, flags, product);
-    Conversation::OnJoin(name, false);
+    Conversation::OnJoin(name, bannedOnEntry);
 }
 
 void OnLeave(const QString &name, const QString &)
 {
     WriteChat(name + QStringLiteral(" has left the channel.") + LineEnd, Green);
     Conversation::OnLeave(name);
+    Keeper::OnLeave(name);
     ListViewControl &users = Users();
     // Nobody found: reading the index of the empty result fails, and the list
     // stays as it is.
@@ -109,6 +113,7 @@ void OnTalk(const QString &name, const QString &flags, const QString &text)
     }
     WriteChat(u'<' + name + QStringLiteral("> "), nameColor, text + LineEnd, textColor);
     Conversation::OnTalk(name);
+    Keeper::OnTalk(name, text);
     modCommands::RunCommand(name, text);
 }
 
@@ -126,11 +131,13 @@ void OnChannel(const QString &text)
     window.SetChannelNameCaption(text);
     WriteChat(QStringLiteral("Joined Channel: ") + text + LineEnd, Green);
     strChannel = text;
+    Keeper::OnChannel();
     window.SetCaption(QStringLiteral(".: - VaNTaRiS`CHaT - ") + window.strName + QStringLiteral(" - :."));
 }
 
 void OnUserUpdate(const QString &name, const QString &flags)
 {
+    Keeper::OnUserUpdate(name, flags);
     const qint16 icon = Battlenet2::IconForFlags(flags);
     ListViewControl *users = nullptr;
     IgnoringErrors([&] { users = &Users(); });
@@ -164,12 +171,14 @@ void OnInfo(const QString &text)
 void OnError(const QString &text)
 {
     WriteChat(text + LineEnd, Red);
+    Keeper::OnError(text);
 }
 
 void OnEmote(const QString &name, const QString &, const QString &text)
 {
     WriteChat(u'<' + name + u' ' + text + u'>' + LineEnd, Yellow);
     Conversation::OnEmote(name);
+    Keeper::OnTalk(name, text);
 }
 
 void OnName(const QString &name)
@@ -178,6 +187,7 @@ void OnName(const QString &name)
     ReconnectBackoff::ConnectionLoggedOn();
     Conversation::OnLoggedOn();
     modCommands::LoadUsers();
+    Keeper::OnLogon();
     MainWindow().strName = name;
     WriteChat(QStringLiteral("Logged on as: ") + name + LineEnd, Blue);
 }

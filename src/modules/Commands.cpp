@@ -5,6 +5,7 @@
 #include "modules/conversation/InfoCommands.h"
 #include "modules/conversation/ReplyContext.h"
 #include "modules/keeper/AccessLevels.h"
+#include "modules/keeper/KeeperCommands.h"
 #include "modules/sending/SendQueue.h"
 #include "platform/BotWindow.h"
 #include "platform/System.h"
@@ -70,6 +71,9 @@ void Reconnect()
     Battlenet::BnetConnect(socket);
 }
 
+// Who gave the command being run: the words that concern the speaker read it.
+QString speaker;
+
 // The prefixed words are compared over a fixed length: one character of
 // prefix, the word and its blank. The others must be the whole text. Each
 // word has the level a speaker needs for it, unless [Levels] says otherwise.
@@ -83,14 +87,24 @@ struct Command
 
 const Command commands[] = {
     {u"say ", false, 20, [](const QString &arg, const QString &) { SendLine(arg); }},
-    {u"ban ", false, 60, [](const QString &arg, const QString &) { SendLine(QStringLiteral("/ban ") + arg); }},
-    {u"kick ", false, 50, [](const QString &arg, const QString &) { SendLine(QStringLiteral("/kick ") + arg); }},
+    {u"ban ", false, 60, [](const QString &arg, const QString &) { KeeperCommands::Ban(arg); }},
+    {u"kick ", false, 50, [](const QString &arg, const QString &) { KeeperCommands::Kick(arg); }},
     {u"quit", true, 100, [](const QString &, const QString &) { Quit(); }},
     {u"rejoin", true, 70, [](const QString &, const QString &channel) { Rejoin(channel); }},
     {u"recon", true, 80, [](const QString &, const QString &) { Reconnect(); }},
     {u"add ", false, 90, [](const QString &arg, const QString &) { AddUser(arg); }},
     {u"remove ", false, 90, [](const QString &arg, const QString &) { RemoveUser(arg); }},
     {u"join ", false, 70, [](const QString &arg, const QString &) { SendLine(QStringLiteral("/join ") + arg); }},
+    {u"access ", false, 90, [](const QString &arg, const QString &) { KeeperCommands::Access(speaker, arg); }},
+    {u"whoami", true, 1, [](const QString &, const QString &) { KeeperCommands::WhoAmI(speaker); }},
+    {u"banadd ", false, 60, [](const QString &arg, const QString &) { KeeperCommands::BanAdd(arg); }},
+    {u"bandel ", false, 60, [](const QString &arg, const QString &) { KeeperCommands::BanDel(arg); }},
+    {u"safeadd ", false, 70, [](const QString &arg, const QString &) { KeeperCommands::SafeAdd(arg); }},
+    {u"safedel ", false, 70, [](const QString &arg, const QString &) { KeeperCommands::SafeDel(arg); }},
+    {u"unban ", false, 60, [](const QString &arg, const QString &) { KeeperCommands::Unban(arg); }},
+    {u"phraseadd ", false, 70, [](const QString &arg, const QString &) { KeeperCommands::PhraseAdd(arg); }},
+    {u"phrasedel ", false, 70, [](const QString &arg, const QString &) { KeeperCommands::PhraseDel(arg); }},
+    {u"lockdown ", false, 70, [](const QString &arg, const QString &) { KeeperCommands::Lockdown(arg); }},
     {u"help", true, 1, [](const QString &, const QString &) { InfoCommands::Help(); }},
     {u"ver", true, 1, [](const QString &, const QString &) { InfoCommands::Ver(); }},
     {u"uptime", true, 1, [](const QString &, const QString &) { InfoCommands::UptimeCommand(); }},
@@ -143,8 +157,10 @@ void RunCommandFrom(const QString &name, const QString &text, bool whispered)
         const QString word = QString::fromUtf16(command.word);
         const qsizetype length = command.wholeText ? text.size() : 1 + word.size();
         if (text.left(length).toLower() == trigger + word) {
-            if (Allowed(name, command))
+            if (Allowed(name, command)) {
+                speaker = name;
                 command.run(text.mid(length), channel);
+            }
             return;
         }
     }

@@ -6,6 +6,7 @@
 #include "modules/chatlog/ChatSinks.h"
 #include "modules/connection/ReconnectBackoff.h"
 #include "modules/conversation/Conversation.h"
+#include "modules/keeper/Keeper.h"
 #include "modules/sending/SendQueue.h"
 #include "modules/modCommands.h"
 #include "platform/System.h"
@@ -31,6 +32,7 @@ void ResetModuleState()
     platform::SetPumpEventsHook({});
     platform::SetTickCountHandler({});
     Conversation::Reset();
+    Keeper::Reset();
 }
 
 QStringList UserListEntries(const BotWindow &window)

@@ -18,7 +18,8 @@ bool LocalGateway::addAccount(const QString &name, const QString &password)
 bool LocalGateway::start(const QString &channel, const QStringList &options)
 {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(program_, QStringList{"--accounts", dir_.filePath("accounts.txt"), "--channel", channel} + options);
+    process_.start(program_, QStringList{"--accounts", dir_.filePath("accounts.txt"), "--channel", channel} + options_
+                                 + options);
     if (!process_.waitForStarted())
         return false;
     return WaitUntil([] {

@@ -17,7 +17,9 @@ public:
     ~LocalGateway();
 
     bool addAccount(const QString &name, const QString &password);
-    // Starts it with one channel and further options of its command line,
+    // Further command-line options for every start from now on.
+    void addOptions(const QStringList &options) { options_ += options; }
+    // Starts it with one channel, those options and the ones given here,
     // and waits until it takes connections.
     bool start(const QString &channel, const QStringList &options = {});
     // Ends it as a server shut down would; start brings it back.
@@ -25,6 +27,7 @@ public:
 
 private:
     QString program_;
+    QStringList options_;
     QTemporaryDir dir_;
     QProcess process_;
 };

@@ -1,7 +1,7 @@
 #pragma once
-// Who may use which command word. Every name in Users.txt has FullLevel; a
-// name nobody listed has NoLevel. A word's level may be 0: then anybody may
-// use it, listed or not.
+// Who may use which command word. Every name in Users.txt has FullLevel;
+// Access.txt gives other names a level from 1 to 99; a name nobody listed
+// has NoLevel. A word's level may be 0: then anybody may use it, listed or not.
 #include <QString>
 
 namespace AccessLevels {
@@ -10,8 +10,18 @@ inline constexpr int NoLevel = 0;
 inline constexpr int FullLevel = 100;
 
 int LevelOf(const QString &name);
-// The level the word needs: fallback unless the settings say otherwise.
+// The level the word needs: fallback unless [Levels] of Config.ini says otherwise.
 int CommandLevel(const QString &word, int fallback);
 bool MayUse(const QString &name, int commandLevel);
+
+// Access.txt: read at every logon.
+void LoadAccess();
+// The name's level in Access.txt alone (NoLevel when it has none there).
+int ListedLevel(const QString &name);
+// Sets the name's level in Access.txt (NoLevel takes the name out) and saves
+// the file; false when the file could not be saved.
+bool SetListedLevel(const QString &name, int level);
+// Forgets Access.txt until the next load.
+void ResetAccess();
 
 } // namespace AccessLevels

@@ -14,4 +14,12 @@ void SendLine(const QString &line)
     SendQueue::Send(line);
 }
 
+// Bans and kicks: they go ahead of talk still waiting for its turn.
+void SendLineAhead(const QString &line)
+{
+    if (platform::MainWindow().Winsock->State() != SocketControl::sckConnected)
+        return;
+    SendQueue::SendAhead(line);
+}
+
 } // namespace Battlenet2

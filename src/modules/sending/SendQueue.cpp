@@ -29,6 +29,7 @@ struct Queue
     Options options;
     SendBudget::Budget budget{Options().units, Options().windowMs};
     QQueue<QString> pending;
+    qsizetype ahead = 0; // how many lines at the head of pending came by SendAhead
     bool overflowTold = false; // said once until there is room again
     QPointer<QTimer> timer; // lives with the socket it serves
 };
@@ -79,6 +80,7 @@ void SendWhatTheBudgetAllows()
     Queue &q = queue();
     if (socket().State() != SocketControl::sckConnected) {
         q.pending.clear(); // meant for a connection that is gone
+        q.ahead = 0;
         return;
     }
     while (!q.pending.isEmpty()) {
@@ -87,6 +89,8 @@ void SendWhatTheBudgetAllows()
             Timer().start(std::chrono::milliseconds(wait));
             return;
         }
+        if (q.ahead > 0)
+            --q.ahead;
         WriteOut(q.pending.dequeue());
     }
 }
@@ -117,7 +121,10 @@ Options CurrentOptions()
     return queue().options;
 }
 
-void Send(const QString &line)
+namespace {
+
+// False, said in red once until there is room, when the queue is full.
+bool Room()
 {
     Queue &q = queue();
     if (q.pending.size() >= MaxPending) {
@@ -125,19 +132,43 @@ void Send(const QString &line)
             Battlenet2::WriteChat(QStringLiteral("Too many lines waiting to be sent; a line was dropped.") + CrLf,
                                   platform::Red);
         q.overflowTold = true;
-        return;
+        return false;
     }
     q.overflowTold = false;
-    q.pending.enqueue(line);
-    // While the timer runs, lines ahead of this one are still waiting.
+    return true;
+}
+
+void SendSoon()
+{
+    // While the timer runs, lines ahead of the new one are still waiting.
     if (!Timer().isActive())
         SendWhatTheBudgetAllows();
+}
+
+} // namespace
+
+void Send(const QString &line)
+{
+    if (!Room())
+        return;
+    queue().pending.enqueue(line);
+    SendSoon();
+}
+
+void SendAhead(const QString &line)
+{
+    if (!Room())
+        return;
+    Queue &q = queue();
+    q.pending.insert(q.ahead++, line);
+    SendSoon();
 }
 
 void NewConnection(const QString &join)
 {
     Queue &q = queue();
     q.pending.clear();
+    q.ahead = 0;
     q.overflowTold = false;
     if (q.timer)
         q.timer->stop();
@@ -171,6 +202,7 @@ void Reset()
 {
     Queue &q = queue();
     q.pending.clear();
+    q.ahead = 0;
     q.overflowTold = false;
     if (q.timer)
         q.timer->stop();

@@ -24,6 +24,9 @@ Options CurrentOptions();
 // Takes a line for the connection that is up now; with 1000 lines already
 // waiting it drops the line and says so in red, once until there is room.
 void Send(const QString &line);
+// Like Send, but the line waits only behind lines sent this way before it:
+// it goes ahead of every other waiting line, keeping the same pace.
+void SendAhead(const QString &line);
 // A new connection: the old one's lines and spending are forgotten, and the
 // join, which went straight to the socket, is counted.
 void NewConnection(const QString &join);
