@@ -2,6 +2,7 @@
 
 #include "modules/Battlenet.h"
 #include "modules/chatlog/ChatSinks.h"
+#include "modules/chatlog/WindowStamps.h"
 #include "modules/connection/ReconnectBackoff.h"
 #include "modules/sending/SendQueue.h"
 #include "modules/modCommands.h"
@@ -23,6 +24,7 @@ void ResetModuleState()
     modCommands::usersUnreadable = false;
     Battlenet::ResetReceive();
     ChatSinks::RemoveAll();
+    WindowStamps::Reset();
     ReconnectBackoff::StartAttemptsAfresh();
     SendQueue::Reset();
 }
