@@ -2,6 +2,7 @@
 
 #include "modules/Battlenet2.h"
 #include "modules/IgnoringErrors.h"
+#include "modules/attention/Attention.h"
 #include "modules/connection/ReconnectBackoff.h"
 #include "modules/modCommands.h"
 #include "platform/BotWindow.h"
@@ -91,6 +92,7 @@ void OnLeave(const QString &name, const QString &)
 void OnWhisperFrom(const QString &name, const QString &, const QString &text)
 {
     WriteChat(QStringLiteral("<From: ") + name + QStringLiteral("> "), Yellow, text + LineEnd, Grey);
+    Attention::LineHeard(Attention::Heard::Whisper, name, text);
 }
 
 void OnTalk(const QString &name, const QString &flags, const QString &text)
@@ -103,6 +105,7 @@ void OnTalk(const QString &name, const QString &flags, const QString &text)
         nameColor = textColor = Cyan;
     }
     WriteChat(u'<' + name + QStringLiteral("> "), nameColor, text + LineEnd, textColor);
+    Attention::LineHeard(Attention::Heard::Talk, name, text);
     modCommands::RunCommand(name, text);
 }
 
@@ -162,6 +165,7 @@ void OnError(const QString &text)
 void OnEmote(const QString &name, const QString &, const QString &text)
 {
     WriteChat(u'<' + name + u' ' + text + u'>' + LineEnd, Yellow);
+    Attention::LineHeard(Attention::Heard::Emote, name, text);
 }
 
 void OnName(const QString &name)
