@@ -97,13 +97,6 @@ void tst_Editor::layoutAndLook()
     QCOMPARE(editor.TextBox->geometry(), QRect(0, 0, 433, 281));
     QCOMPARE(editor.Save->geometry(), QRect(376, 288, 57, 17));
     QCOMPARE(editor.Save->text(), QStringLiteral("Save"));
-    // Grown, the text takes the room and Save keeps to the bottom right corner.
-    editor.resize(736, 510);
-    QCOMPARE(editor.TextBox->geometry(), QRect(0, 0, 733, 481));
-    QCOMPARE(editor.Save->geometry(), QRect(676, 488, 57, 17));
-    editor.resize(100, 100);
-    QCOMPARE(editor.size(), QSize(436, 310));
-    QCOMPARE(editor.TextBox->geometry(), QRect(0, 0, 433, 281));
     QCOMPARE(editor.TextBox->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QCOMPARE(editor.TextBox->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(editor.TextBox->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -115,6 +108,13 @@ void tst_Editor::layoutAndLook()
 
     editor.show();
     QVERIFY(QTest::qWaitForWindowActive(&editor));
+    // Grown, the text takes the room and Save keeps to the bottom right corner.
+    editor.resize(736, 510);
+    QCOMPARE(editor.TextBox->geometry(), QRect(0, 0, 733, 481));
+    QCOMPARE(editor.Save->geometry(), QRect(676, 488, 57, 17));
+    editor.resize(100, 100);
+    QCOMPARE(editor.size(), QSize(436, 310));
+    QCOMPARE(editor.TextBox->geometry(), QRect(0, 0, 433, 281));
     QCOMPARE(QApplication::focusWidget(), editor.TextBox);
     QTest::keyClick(editor.TextBox, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), editor.Save);

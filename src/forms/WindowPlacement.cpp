@@ -40,21 +40,31 @@ void WindowPlacement::restore()
             if (screen)
                 geometry.moveCenter(screen->availableGeometry().center());
         }
-        window_.setGeometry(geometry);
+        window_.resize(geometry.size());
+        window_.move(geometry.topLeft());
         if (kept->maximized)
             window_.setWindowState(window_.windowState() | Qt::WindowMaximized);
     }
-    kept_ = current();
 }
 
+// The place is the frame's, as move() takes it: the frame's size is known
+// only once the window is on screen, and must not count as a move.
 platform::WindowState WindowPlacement::current() const
 {
-    return {window_.normalGeometry(), window_.isMaximized()};
+    const QRect normal = window_.normalGeometry();
+    const QPoint frame = window_.geometry().topLeft() - window_.pos();
+    return {QRect(normal.topLeft() - frame, normal.size()), window_.isMaximized()};
 }
 
 bool WindowPlacement::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::Show:
+        // The menu bar settles the window's height only as it is shown.
+        if (!shown_)
+            kept_ = current();
+        shown_ = true;
+        break;
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::WindowStateChange:

@@ -25,6 +25,7 @@ private:
     platform::WindowState current() const;
 
     QWidget &window_;
-    platform::WindowState kept_;
+    platform::WindowState kept_; // as in the file, or as first shown
+    bool shown_ = false;
     QTimer settle_; // a drag or resize is saved once it ends
 };

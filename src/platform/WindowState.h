@@ -10,7 +10,7 @@ namespace platform {
 
 struct WindowState
 {
-    QRect geometry; // the normal (not maximized) geometry, frame excluded
+    QRect geometry; // when not maximized: the frame's place, the inside's size
     bool maximized = false;
     bool operator==(const WindowState &) const = default;
 };
