@@ -158,12 +158,12 @@ void tst_Profiles::twoProfilesSideBySide()
     QTRY_VERIFY_WITH_TIMEOUT(work.holds(copy.lockIn(copy.profileDir("work"))), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(home.holds(copy.lockIn(copy.profileDir("home"))), 10000);
     QVERIFY(work.running() && home.running());
-    for (const QString &name : {"work", "home"}) {
+    for (const QString &name : QStringList{"work", "home"}) {
         const QString dir = copy.profileDir(name);
         QCOMPARE(readAll(dir + "/Config.ini"), QByteArray("[Login]\r\nUser=\r\nPass=\r\nServer=\r\nHome=\r\nTrigger=\r\n"));
         QCOMPARE(QFileInfo(dir).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     }
-    QCOMPARE(listing(copy.dir.path()), (QStringList{"VantarisChat", "profiles"}));
+    QCOMPARE(listing(copy.dir.path()), (QStringList{"profiles", "VantarisChat"}));
     QCOMPARE(listing(copy.dir.filePath("profiles")), (QStringList{"home", "work"}));
 }
 
