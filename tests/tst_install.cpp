@@ -288,12 +288,14 @@ void tst_Install::lintianFindsNothing()
     const QStringList debs = QDir(out).entryList({"vantarischat_*.deb"});
     QCOMPARE(debs.size(), 1);
 
+    // Its findings go to standard output; standard error may only hold its
+    // remark about being run as root.
     QProcess lintian;
-    lintian.setProcessChannelMode(QProcess::MergedChannels);
     lintian.start("lintian", {"--fail-on", "error,warning", QDir(out).filePath(debs.first())});
     QVERIFY(lintian.waitForFinished(240000));
-    const QByteArray report = lintian.readAll();
-    QVERIFY2(lintian.exitCode() == 0 && report.trimmed().isEmpty(), report.constData());
+    const QByteArray findings = lintian.readAllStandardOutput();
+    const QByteArray report = findings + lintian.readAllStandardError();
+    QVERIFY2(lintian.exitCode() == 0 && findings.isEmpty(), report.constData());
 }
 
 QTEST_MAIN(tst_Install)
