@@ -92,6 +92,9 @@ void tst_MainWindow::layoutInPixels()
     QCOMPARE(w.cmdSend->geometry(), QRect(688 + dx, 464 + dy, 57, 21));
     QCOMPARE(w.cmdSend->text(), QStringLiteral("Send"));
     QCOMPARE(w.ChatIcons.images.size(), 18);
+    // The list's picture covers the list whole, never repeating across it.
+    const QSize picture = w.ChannelUsersView->viewport()->palette().base().texture().size();
+    QVERIFY(picture.expandedTo(w.ChannelUsersView->viewport()->size()) == picture);
 }
 
 void tst_MainWindow::neverSmallerThanDrawn()
