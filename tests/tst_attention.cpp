@@ -2,9 +2,11 @@
 // is in the background draws the operator's eye; nothing else does.
 #include "BotFixture.h"
 
+#include "forms/frmEdit.h"
 #include "modules/Battlenet.h"
 #include "modules/attention/Attention.h"
 
+#include <QAction>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -17,6 +19,7 @@ private slots:
     void linesThatCallForTheOperator_data();
     void linesThatCallForTheOperator();
     void activeWindowIsNotDisturbed();
+    void editorInFrontIsTheBot();
     void notifyOffTurnsItOff_data();
     void notifyOffTurnsItOff();
 };
@@ -109,6 +112,20 @@ void tst_Attention::activeWindowIsNotDisturbed()
     Battlenet::DispatchLine("1004 WHISPER alice 0010 \"psst\"");
     Battlenet::DispatchLine("1005 TALK alice 0010 \"VantarisBot?\"");
     QCOMPARE(bot.asked.count(), 0);
+}
+
+// The bot's own editor in front is the operator working with the bot.
+void tst_Attention::editorInFrontIsTheBot()
+{
+    BackgroundBot bot;
+    bot.f.bot->mnuConfig->trigger();
+    auto *editor = bot.f.bot->findChild<frmEdit *>();
+    QVERIFY(editor);
+    QVERIFY(QTest::qWaitForWindowActive(editor));
+    QVERIFY(!bot.f.bot->isActiveWindow());
+    Battlenet::DispatchLine("1004 WHISPER alice 0010 \"psst\"");
+    QCOMPARE(bot.asked.count(), 0);
+    editor->close();
 }
 
 void tst_Attention::notifyOffTurnsItOff_data()

@@ -13,9 +13,15 @@ void bringBack(QWidget *window)
 }
 } // namespace
 
+// The operator counts as here while working in this window or one it owns
+// (the editor, its messages).
 bool frmBot::IsActive() const
 {
-    return isActiveWindow();
+    for (const QWidget *window = QApplication::activeWindow(); window; window = window->parentWidget()) {
+        if (window == this)
+            return true;
+    }
+    return false;
 }
 
 void frmBot::AskForAttention(const QString &title, const QString &text)
