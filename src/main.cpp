@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLockFile>
+#include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -95,8 +96,13 @@ int main(int argc, char *argv[])
         return refuse(EXIT_FAILURE, problem);
     // Two bots on one Users.txt would lose each other's changes.
     const std::unique_ptr<QLockFile> lock = platform::LockDataFolder(platform::ProgramDir(), problem);
-    if (!problem.isEmpty())
-        return refuse(AlreadyRunning, problem + QStringLiteral("; not starting a second one"));
+    if (!problem.isEmpty()) {
+        problem += QStringLiteral("; not starting a second one");
+        // Started from a desktop menu, nobody reads standard error.
+        if (!terminal)
+            QMessageBox::warning(nullptr, QStringLiteral("VaNTaRiS`CHaT"), problem);
+        return refuse(AlreadyRunning, problem);
+    }
     frmBot window;
     if (!terminal)
         WindowPlacement::Keep(window);
