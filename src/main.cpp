@@ -98,11 +98,16 @@ int main(int argc, char *argv[])
     const std::unique_ptr<QLockFile> lock = platform::LockDataFolder(platform::ProgramDir(), problem);
     if (!problem.isEmpty()) {
         problem += QStringLiteral("; not starting a second one");
+        refuse(AlreadyRunning, problem);
         // Started from a desktop menu, nobody reads standard error.
         if (!terminal)
             QMessageBox::warning(nullptr, QStringLiteral("VaNTaRiS`CHaT"), problem);
-        return refuse(AlreadyRunning, problem);
+        return AlreadyRunning;
     }
+    // Ending at once (File > Exit, !quit, a signal) skips destructors: the
+    // lock goes first, so no later program can mistake it for a live one.
+    if (lock)
+        platform::SetEndProgramCleanup([&lock] { lock->unlock(); });
     frmBot window;
     if (!terminal)
         WindowPlacement::Keep(window);

@@ -74,6 +74,7 @@ private slots:
     void secondStartRefused_data();
     void secondStartRefused();
     void lockOfACrashedBotTakenOver();
+    void endedBotLeavesNoLock();
 };
 
 void tst_Profiles::validNames_data()
@@ -213,6 +214,25 @@ void tst_Profiles::lockOfACrashedBotTakenOver()
     Bot next(copy, {"--profile", "work"});
     QTRY_VERIFY_WITH_TIMEOUT(next.holds(lock), 10000);
     QVERIFY(next.running());
+}
+
+void tst_Profiles::endedBotLeavesNoLock()
+{
+    PortableCopy copy;
+    const QString lock = copy.lockIn(copy.profileDir("work"));
+    QVERIFY(QDir().mkpath(copy.profileDir("work")));
+    QFile config(copy.profileDir("work") + "/Config.ini");
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write("[Login]\r\nUser=bot1\r\nPass=pw\r\nServer=127.0.0.1\r\nHome=Lobby\r\nTrigger=!\r\n");
+    config.close();
+    Bot bot(copy, {"--profile", "work", "--connect"});
+    // Its first chat log line shows it is running, signals handled.
+    QVERIFY(bot.process.waitForReadyRead(10000));
+    QVERIFY(bot.holds(lock));
+    bot.process.terminate(); // SIGTERM: Disconnect, then File > Exit
+    QVERIFY(bot.process.waitForFinished(10000));
+    QCOMPARE(bot.process.exitCode(), 0);
+    QVERIFY(!QFile::exists(lock));
 }
 
 QTEST_MAIN(tst_Profiles)

@@ -13,6 +13,11 @@ std::function<void()> &endHandler()
     static std::function<void()> handler;
     return handler;
 }
+std::function<void()> &endCleanup()
+{
+    static std::function<void()> cleanup;
+    return cleanup;
+}
 QString &programDirOverride()
 {
     static QString dir;
@@ -37,7 +42,14 @@ void EndProgram()
         endHandler()();
         return;
     }
+    if (endCleanup())
+        endCleanup()();
     std::_Exit(0);
+}
+
+void SetEndProgramCleanup(std::function<void()> cleanup)
+{
+    endCleanup() = std::move(cleanup);
 }
 
 void SetEndProgramHandler(std::function<void()> handler)

@@ -15,6 +15,9 @@ qint64 TickCount();
 // Tests install a handler that records the call instead (and then returns).
 void EndProgram();
 void SetEndProgramHandler(std::function<void()> handler);
+// Runs just before the program ends at once, for what must not outlive it
+// (the lock on its data folder); nothing of the bot's runs there.
+void SetEndProgramCleanup(std::function<void()> cleanup);
 
 // The directory of the data files: the program's own, unless pointed
 // elsewhere (at start by ChooseProgramDir, in tests at a temporary one).
