@@ -2,6 +2,7 @@
 
 #include "art/Art.h"
 #include "forms/AnchoredLayout.h"
+#include "forms/ListBackground.h"
 #include "modules/Battlenet2.h"
 #include "modules/chatlog/ScrollBack.h"
 #include "platform/Colors.h"
@@ -39,44 +40,6 @@ QColor systemColor(QPalette::ColorRole role)
 {
     return QGuiApplication::palette().color(role);
 }
-
-// The user list's picture, grown with the list once the list outgrows it,
-// so that it never repeats with a seam across the list.
-class ListBackground : public QObject
-{
-public:
-    explicit ListBackground(QTreeWidget *view) : QObject(view), view_(view), picture_(Art::ListBackground())
-    {
-        view->viewport()->installEventFilter(this);
-        fit();
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Resize)
-            fit();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    void fit()
-    {
-        const QSize area = view_->viewport()->size();
-        QPixmap shown = picture_;
-        if (area.width() > shown.width() || area.height() > shown.height())
-            shown = picture_.scaled(area, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-        // The viewport paints the list and, styled, keeps a palette of its own.
-        for (QWidget *widget : {static_cast<QWidget *>(view_), view_->viewport()}) {
-            QPalette colors = widget->palette();
-            colors.setBrush(QPalette::Base, QBrush(shown));
-            widget->setPalette(colors);
-        }
-    }
-
-    QTreeWidget *view_;
-    QPixmap picture_;
-};
 } // namespace
 
 frmBot::frmBot(QWidget *parent) : QMainWindow(parent)
@@ -202,7 +165,7 @@ void frmBot::setUpUserList()
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSizeF(8.25);
     view->setFont(font);
-    new ListBackground(view);
+    ListBackground::Keep(view);
     QPalette colors = view->palette();
     colors.setColor(QPalette::Text, platform::ToQColor(platform::White));
     colors.setColor(QPalette::Window, platform::ToQColor(platform::Black));
