@@ -48,7 +48,8 @@ QString noteTitle(Heard kind, const QString &sender)
 {
     if (kind == Heard::Whisper)
         return QStringLiteral("Whisper from %1").arg(sender);
-    return QStringLiteral("%1 in %2").arg(sender, platform::MainWindow().ChannelNameCaption());
+    const QString channel = platform::MainWindow().ChannelNameCaption();
+    return channel.isEmpty() ? sender : QStringLiteral("%1 in %2").arg(sender, channel);
 }
 } // namespace
 
