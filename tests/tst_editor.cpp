@@ -90,8 +90,8 @@ void tst_Editor::layoutAndLook()
     frmEdit editor(f.bot.get());
     QCOMPARE(editor.windowTitle(), QStringLiteral("VaNTaRiS BoT"));
     QCOMPARE(editor.size(), QSize(436, 310));
-    QCOMPARE(editor.minimumSize(), editor.maximumSize());
-    QVERIFY(!(editor.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(editor.minimumSize(), QSize(436, 310));
+    QVERIFY(editor.windowFlags() & Qt::WindowMaximizeButtonHint);
     QVERIFY(!(editor.windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(editor.windowFlags() & Qt::WindowCloseButtonHint);
     QVERIFY(editor.isWindow());
@@ -110,6 +110,13 @@ void tst_Editor::layoutAndLook()
 
     editor.show();
     QVERIFY(QTest::qWaitForWindowActive(&editor));
+    // Grown, the text takes the room and Save keeps to the bottom right corner.
+    editor.resize(736, 510);
+    QCOMPARE(editor.TextBox->geometry(), QRect(0, 0, 733, 481));
+    QCOMPARE(editor.Save->geometry(), QRect(676, 488, 57, 17));
+    editor.resize(100, 100);
+    QCOMPARE(editor.size(), QSize(436, 310));
+    QCOMPARE(editor.TextBox->geometry(), QRect(0, 0, 433, 281));
     QCOMPARE(QApplication::focusWidget(), editor.TextBox);
     QTest::keyClick(editor.TextBox, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), editor.Save);

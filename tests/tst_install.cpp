@@ -95,8 +95,11 @@ private slots:
     void readOnlyCopyKeepsFilesInDataFolder();
     void iconsAtThemeSizes();
     void desktopEntryNamesInstalledFiles();
+    void documentsInstalled_data();
+    void documentsInstalled();
     void validators_data();
     void validators();
+    void lintianFindsNothing();
 
 private:
     QString prefixPath(const QString &name) const { return root_.filePath("prefix/" + name); }
@@ -175,8 +178,8 @@ void tst_Install::portableCopyKeepsFilesBesideItself()
     QVERIFY(bot.start(program, {"--connect"}));
     QVERIFY(LogOnAndAddCarol(gateway, "portable1"));
     QTRY_COMPARE(ReadAll(dir + "/Users.txt"), QByteArray("demo\r\ncarol\r\n"));
-    // The chat log files sit beside it too.
-    QCOMPARE(Listing(dir), QStringList({"Config.ini", "logs", "Users.txt", "VantarisChat"}));
+    // The chat log files sit beside it too, and the lock of the running bot.
+    QCOMPARE(Listing(dir), QStringList({"Config.ini", "logs", "Users.txt", "VantarisChat", "VantarisChat.lock"}));
     QVERIFY(!QFile::exists(bot.dataDir()));
 }
 
@@ -221,6 +224,33 @@ void tst_Install::desktopEntryNamesInstalledFiles()
     QCOMPARE(entry.value("Icon").toString(), QStringLiteral(APP_ID));
 }
 
+void tst_Install::documentsInstalled_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("holds");
+    QTest::newRow("manual page") << "share/man/man1/VantarisChat.1.gz" << QByteArray(".TH VANTARISCHAT 1");
+    QTest::newRow("changelog") << "share/doc/vantarischat/changelog.gz" << QByteArray("vantarischat (1.0)");
+    QTest::newRow("copyright") << "share/doc/vantarischat/copyright" << QByteArray("License: Expat");
+    QTest::newRow("user unit") << "lib/systemd/user/vantarischat.service"
+                               << QByteArray("ExecStart=VantarisChat --terminal --connect\n");
+    QTest::newRow("template unit") << "lib/systemd/user/vantarischat@.service"
+                                   << QByteArray("ExecStart=VantarisChat --terminal --connect --profile %i\n");
+}
+
+void tst_Install::documentsInstalled()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, holds);
+    QByteArray bytes = ReadAll(prefixPath(file));
+    if (file.endsWith(".gz")) {
+        QProcess gunzip;
+        gunzip.start("gzip", {"-dc", prefixPath(file)});
+        QVERIFY(gunzip.waitForFinished(10000));
+        bytes = gunzip.readAllStandardOutput();
+    }
+    QVERIFY2(bytes.contains(holds), qPrintable(file));
+}
+
 void tst_Install::validators_data()
 {
     QTest::addColumn<QString>("program");
@@ -242,6 +272,31 @@ void tst_Install::validators()
     validate.start(program, arguments);
     QVERIFY(validate.waitForFinished(30000));
     QVERIFY2(validate.exitCode() == 0, validate.readAll().constData());
+}
+
+// The Debian package, as scripts/package makes it but from this build tree,
+// passes Debian's own checker without a word.
+void tst_Install::lintianFindsNothing()
+{
+    if (QStandardPaths::findExecutable("lintian").isEmpty())
+        QSKIP("lintian is not installed (scripts/deps installs it)");
+    const QString out = newDir("package");
+    QProcess cpack;
+    cpack.setProcessChannelMode(QProcess::MergedChannels);
+    cpack.start(QStringLiteral(CPACK_PROGRAM), {"-G", "DEB", "--config", BUILD_TREE "/CPackConfig.cmake", "-B", out});
+    QVERIFY(cpack.waitForFinished(240000));
+    QVERIFY2(cpack.exitCode() == 0, cpack.readAll().constData());
+    const QStringList debs = QDir(out).entryList({"vantarischat_*.deb"});
+    QCOMPARE(debs.size(), 1);
+
+    // Its findings go to standard output; standard error may only hold its
+    // remark about being run as root.
+    QProcess lintian;
+    lintian.start("lintian", {"--fail-on", "error,warning", QDir(out).filePath(debs.first())});
+    QVERIFY(lintian.waitForFinished(240000));
+    const QByteArray findings = lintian.readAllStandardOutput();
+    const QByteArray report = findings + lintian.readAllStandardError();
+    QVERIFY2(lintian.exitCode() == 0 && findings.isEmpty(), report.constData());
 }
 
 QTEST_MAIN(tst_Install)

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -21,7 +22,10 @@ class tst_MainWindow : public QObject
     Q_OBJECT
 private slots:
     void rightAfterStart();
+    void layoutInPixels_data();
     void layoutInPixels();
+    void neverSmallerThanDrawn();
+    void maximized();
     void menusAndAccessKeys();
     void clearText();
     void closingEndsTheProgramWithoutAWord();
@@ -48,7 +52,7 @@ void tst_MainWindow::rightAfterStart()
     QCOMPARE(w.tmrRecon->interval(), 150);
     QCOMPARE(w.Winsock->State(), 0);
     QCOMPARE(w.windowTitle(), QStringLiteral(".: - VaNTaRiS`CHaT v1.00 - :.  .: - By QoRRiN - :."));
-    QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(w.windowFlags() & Qt::WindowMaximizeButtonHint);
 
     // Tab order: input line, Send, user list, chat log.
     const QList<QWidget *> order{w.cmdSend, w.ChannelUsersView, w.txtChannelBox};
@@ -58,20 +62,66 @@ void tst_MainWindow::rightAfterStart()
     }
 }
 
+void tst_MainWindow::layoutInPixels_data()
+{
+    QTest::addColumn<QSize>("growth");
+    QTest::newRow("default size") << QSize(0, 0);
+    QTest::newRow("wider and taller") << QSize(300, 200);
+    QTest::newRow("full HD screen") << QSize(1165, 497);
+}
+
+// At the default size every control has its drawn rectangle; grown, the log
+// takes the room, the list and label keep to the right edge, and the input
+// row to the bottom.
 void tst_MainWindow::layoutInPixels()
+{
+    QFETCH(QSize, growth);
+    const int dx = growth.width(), dy = growth.height();
+    BotFixture f;
+    frmBot &w = *f.bot;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.resize(w.size() + growth);
+    QCOMPARE(w.centralWidget()->size(), QSize(755 + dx, 503 + dy));
+    QCOMPARE(w.Image1->geometry(), QRect(0, -24, 601, 154));
+    QCOMPARE(w.Image1->pixmap().size(), QSize(601, 154));
+    QCOMPARE(w.ChannelName->geometry(), QRect(568 + dx, 96, 177, 20));
+    QCOMPARE(w.txtChannelBox->geometry(), QRect(8, 96, 553 + dx, 361 + dy));
+    QCOMPARE(w.ChannelUsersView->geometry(), QRect(568 + dx, 120, 177, 337 + dy));
+    QCOMPARE(w.txtSend->geometry(), QRect(8, 464 + dy, 673 + dx, 21));
+    QCOMPARE(w.cmdSend->geometry(), QRect(688 + dx, 464 + dy, 57, 21));
+    QCOMPARE(w.cmdSend->text(), QStringLiteral("Send"));
+    QCOMPARE(w.ChatIcons.images.size(), 18);
+    // The list's picture covers the list whole, never repeating across it.
+    const QSize picture = w.ChannelUsersView->viewport()->palette().base().texture().size();
+    QVERIFY(picture.expandedTo(w.ChannelUsersView->viewport()->size()) == picture);
+}
+
+void tst_MainWindow::neverSmallerThanDrawn()
 {
     BotFixture f;
     frmBot &w = *f.bot;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QSize drawn = w.size();
+    w.resize(400, 300);
+    QCOMPARE(w.size(), drawn);
     QCOMPARE(w.centralWidget()->size(), QSize(755, 503));
-    QCOMPARE(w.Image1->geometry(), QRect(0, -24, 601, 154));
-    QCOMPARE(w.Image1->pixmap().size(), QSize(601, 154));
-    QCOMPARE(w.ChannelName->geometry(), QRect(568, 96, 177, 20));
     QCOMPARE(w.txtChannelBox->geometry(), QRect(8, 96, 553, 361));
-    QCOMPARE(w.ChannelUsersView->geometry(), QRect(568, 120, 177, 337));
-    QCOMPARE(w.txtSend->geometry(), QRect(8, 464, 673, 21));
-    QCOMPARE(w.cmdSend->geometry(), QRect(688, 464, 57, 21));
-    QCOMPARE(w.cmdSend->text(), QStringLiteral("Send"));
-    QCOMPARE(w.ChatIcons.images.size(), 18);
+}
+
+void tst_MainWindow::maximized()
+{
+    BotFixture f;
+    frmBot &w = *f.bot;
+    w.showMaximized();
+    QTRY_VERIFY(w.isMaximized());
+    const QRect screen = w.screen()->availableGeometry();
+    QTRY_COMPARE(w.frameGeometry().size(), screen.size());
+    const QSize area = w.centralWidget()->size();
+    QVERIFY(area.width() > 755 && area.height() > 503);
+    QCOMPARE(w.cmdSend->geometry().right(), area.width() - 1 - 10);
+    QCOMPARE(w.txtChannelBox->geometry().bottom(), area.height() - 1 - 46);
 }
 
 void tst_MainWindow::menusAndAccessKeys()

@@ -195,7 +195,7 @@ void tst_Terminal::helpListsEveryOption()
     QVERIFY(bot.waitForFinished(10000));
     QCOMPARE(bot.exitCode(), 0);
     const QByteArray help = bot.readAllStandardOutput();
-    for (const char *option : {"--connect", "--terminal", "--help"})
+    for (const char *option : {"--connect", "--terminal", "--profile NAME", "--help"})
         QVERIFY2(help.contains(option), option);
 }
 

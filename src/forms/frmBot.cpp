@@ -1,9 +1,12 @@
 #include "forms/frmBot.h"
 
 #include "art/Art.h"
+#include "forms/AnchoredLayout.h"
+#include "forms/ListBackground.h"
 #include "modules/Battlenet2.h"
 #include "modules/chatlog/ScrollBack.h"
 #include "platform/Colors.h"
+#include "platform/Profile.h"
 #include "platform/RichTextBox.h"
 #include "platform/ShownName.h"
 #include "platform/SocketControl.h"
@@ -22,6 +25,8 @@
 #include <QTreeWidget>
 #include <limits>
 
+using namespace platform;
+
 namespace {
 const QString StartCaption = QStringLiteral(".: - VaNTaRiS`CHaT v1.00 - :.  .: - By QoRRiN - :.");
 
@@ -39,9 +44,9 @@ QColor systemColor(QPalette::ColorRole role)
 
 frmBot::frmBot(QWidget *parent) : QMainWindow(parent)
 {
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(StartCaption);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    SetCaption(StartCaption);
     setWindowIcon(Art::WindowIcon());
     buildControls();
     buildMenus();
@@ -55,7 +60,9 @@ frmBot::~frmBot() = default;
 void frmBot::buildControls()
 {
     auto *client = new QWidget(this);
-    client->setFixedSize(755, 503);
+    // Drawn at 755 x 503, its smallest size; extra room goes to the chat log
+    // and the user list, the input line and Send staying at the bottom.
+    auto *layout = new AnchoredLayout(client, QSize(755, 503));
     client->setAutoFillBackground(true);
     QPalette back = client->palette();
     // The window's background is the system's window-text colour.
@@ -65,12 +72,12 @@ void frmBot::buildControls()
 
     Image1 = new QLabel(client);
     Image1->setPixmap(Art::Banner());
-    Image1->setGeometry(twips(0, -360, 9015, 2310));
+    layout->Add(Image1, twips(0, -360, 9015, 2310), AnchorLeft | AnchorTop);
     // A picture lies beneath the other controls; the log covers its bottom.
     Image1->lower();
 
     ChannelName = new QLabel(client);
-    ChannelName->setGeometry(twips(8520, 1440, 2655, 300));
+    layout->Add(ChannelName, twips(8520, 1440, 2655, 300), AnchorTop | AnchorRight);
     ChannelName->setAutoFillBackground(true);
     QPalette label = ChannelName->palette();
     label.setColor(QPalette::Window, systemColor(QPalette::ButtonText));
@@ -82,7 +89,7 @@ void frmBot::buildControls()
     ChannelName->setFocusPolicy(Qt::NoFocus);
 
     txtChannelBox = new QPlainTextEdit(client);
-    txtChannelBox->setGeometry(twips(120, 1440, 8295, 5415));
+    layout->Add(txtChannelBox, twips(120, 1440, 8295, 5415), AnchorAll);
     txtChannelBox->setReadOnly(true);
     txtChannelBox->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     txtChannelBox->setUndoRedoEnabled(false);
@@ -90,16 +97,16 @@ void frmBot::buildControls()
     txtChannelBox->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
     ChannelUsersView = new QTreeWidget(client);
-    ChannelUsersView->setGeometry(twips(8520, 1800, 2655, 5055));
+    layout->Add(ChannelUsersView, twips(8520, 1800, 2655, 5055), AnchorTop | AnchorRight | AnchorBottom);
 
     txtSend = new QLineEdit(client);
-    txtSend->setGeometry(twips(120, 6960, 10095, 320));
+    layout->Add(txtSend, twips(120, 6960, 10095, 320), AnchorLeft | AnchorRight | AnchorBottom);
     // No limit of its own: the line goes out whole, however long.
     txtSend->setMaxLength(std::numeric_limits<int>::max());
     txtSend->setStyleSheet(QStringLiteral("QLineEdit { background-color: #000000; color: #ffffff; border: 1px solid #3a2a55; }"));
 
     cmdSend = new QPushButton(QStringLiteral("Send"), client);
-    cmdSend->setGeometry(twips(10320, 6960, 855, 320));
+    layout->Add(cmdSend, twips(10320, 6960, 855, 320), AnchorRight | AnchorBottom);
     cmdSend->setDefault(true);
 
     setTabOrder(txtSend, cmdSend);
@@ -158,8 +165,8 @@ void frmBot::setUpUserList()
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSizeF(8.25);
     view->setFont(font);
+    ListBackground::Keep(view);
     QPalette colors = view->palette();
-    colors.setBrush(QPalette::Base, QBrush(Art::ListBackground()));
     colors.setColor(QPalette::Text, platform::ToQColor(platform::White));
     colors.setColor(QPalette::Window, platform::ToQColor(platform::Black));
     view->setPalette(colors);
@@ -190,16 +197,18 @@ void frmBot::connectEvents()
     connect(Winsock, &SocketControl::Error, this, &frmBot::Winsock_Error);
 }
 
-// A title takes "[*]" for the window's modified mark, and "[*][*]" for the
-// characters themselves; the caption holds names from the server.
 QString frmBot::Caption() const
 {
-    return windowTitle().replace(QStringLiteral("[*][*]"), QStringLiteral("[*]"));
+    return caption_;
 }
 
+// A title takes "[*]" for the window's modified mark, and "[*][*]" for the
+// characters themselves; the caption holds names from the server.
 void frmBot::SetCaption(const QString &caption)
 {
-    setWindowTitle(QString(caption).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
+    caption_ = caption;
+    const QString shown = CaptionWithProfile(caption, ProfileName());
+    setWindowTitle(QString(shown).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
 }
 
 QString frmBot::ChannelNameCaption() const

@@ -2,8 +2,8 @@
 // The main window: layout, menus, timers and every event handler of the bot.
 // Handlers live in files by subject: frmBot.cpp (window), frmBotConnection.cpp
 // (menus Connections and File, the socket's events, the reconnect timer),
-// frmBotInput.cpp (Send, the user list click, the anti-idle timer) and
-// frmBotSetup.cpp (the Setup menu).
+// frmBotInput.cpp (Send, the user list click, the anti-idle timer),
+// frmBotSetup.cpp (the Setup menu) and frmBotAttention.cpp (being told).
 #include "platform/BotWindow.h"
 #include "platform/ListViewControl.h"
 
@@ -16,6 +16,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QPlainTextEdit;
+class QSystemTrayIcon;
 class QTimer;
 class QTreeWidget;
 
@@ -30,6 +31,8 @@ public:
     void SetCaption(const QString &caption) override;
     QString ChannelNameCaption() const override;
     void SetChannelNameCaption(const QString &caption) override;
+    bool IsActive() const override;
+    void AskForAttention(const QString &title, const QString &text) override;
 
     // Controls, public as the modules and tests reach them.
     QLabel *Image1 = nullptr;
@@ -79,6 +82,10 @@ public:
     void mnuConfig_Click();
     void mnuDatabase_Click();
 
+signals:
+    // After the window asked the desktop for the operator's attention.
+    void AttentionAsked(const QString &title, const QString &text);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -92,4 +99,6 @@ private:
     std::unique_ptr<ListViewControl> users_;
     std::unique_ptr<RichTextBox> log_;
     QString channelName_; // whole; the label may show it cut
+    QString caption_;     // as the modules set it, without the profile
+    QSystemTrayIcon *tray_ = nullptr; // made at the first note
 };

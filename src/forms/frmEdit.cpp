@@ -1,5 +1,6 @@
 #include "forms/frmEdit.h"
 
+#include "forms/AnchoredLayout.h"
 #include "modules/FileReloads.h"
 #include "platform/System.h"
 #include "platform/TextDecoding.h"
@@ -22,17 +23,19 @@ const QString SettingsFile = QStringLiteral("Config.ini");
 
 frmEdit::frmEdit(QWidget *parent) : QWidget(parent)
 {
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
+                   | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(DesignCaption);
-    setFixedSize(436, 310);
     buildControls();
 }
 
 void frmEdit::buildControls()
 {
+    // Drawn at 436 x 310, its smallest size; the text takes any extra room.
+    auto *layout = new AnchoredLayout(this, QSize(436, 310));
     TextBox = new QPlainTextEdit(this);
-    TextBox->setGeometry(0, 0, 433, 281);
+    layout->Add(TextBox, QRect(0, 0, 433, 281), platform::AnchorAll);
     TextBox->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     TextBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     TextBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -54,7 +57,7 @@ void frmEdit::buildControls()
     TextBox->setPalette(colors);
 
     Save = new QPushButton(QStringLiteral("Save"), this);
-    Save->setGeometry(376, 288, 57, 17);
+    layout->Add(Save, QRect(376, 288, 57, 17), platform::AnchorRight | platform::AnchorBottom);
     connect(Save, &QPushButton::clicked, this, &frmEdit::Save_Click);
 
     setTabOrder(TextBox, Save);

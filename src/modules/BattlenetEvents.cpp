@@ -2,6 +2,7 @@
 
 #include "modules/Battlenet2.h"
 #include "modules/IgnoringErrors.h"
+#include "modules/attention/Attention.h"
 #include "modules/connection/ReconnectBackoff.h"
 #include "modules/conversation/Conversation.h"
 #include "modules/keeper/Keeper.h"
@@ -100,6 +101,7 @@ void OnWhisperFrom(const QString &name, const QString &, const QString &text)
 {
     WriteChat(QStringLiteral("<From: ") + name + QStringLiteral("> "), Yellow, text + LineEnd, Grey);
     Conversation::OnWhisperFrom(name, text);
+    Attention::LineHeard(Attention::Heard::Whisper, name, text);
 }
 
 void OnTalk(const QString &name, const QString &flags, const QString &text)
@@ -114,6 +116,7 @@ void OnTalk(const QString &name, const QString &flags, const QString &text)
     WriteChat(u'<' + name + QStringLiteral("> "), nameColor, text + LineEnd, textColor);
     Conversation::OnTalk(name);
     Keeper::OnTalk(name, text);
+    Attention::LineHeard(Attention::Heard::Talk, name, text);
     modCommands::RunCommand(name, text);
 }
 
@@ -179,6 +182,7 @@ void OnEmote(const QString &name, const QString &, const QString &text)
     WriteChat(u'<' + name + u' ' + text + u'>' + LineEnd, Yellow);
     Conversation::OnEmote(name);
     Keeper::OnTalk(name, text);
+    Attention::LineHeard(Attention::Heard::Emote, name, text);
 }
 
 void OnName(const QString &name)

@@ -1,6 +1,7 @@
 #pragma once
 // What the modules reach of the one main window: its controls, its caption,
-// the channel label and the logged-on name. The window registers itself.
+// the channel label, the logged-on name and the operator's attention. The
+// window registers itself.
 #include <QString>
 
 class SocketControl;
@@ -24,6 +25,12 @@ public:
     virtual void SetCaption(const QString &caption) = 0;
     virtual QString ChannelNameCaption() const = 0;
     virtual void SetChannelNameCaption(const QString &caption) = 0;
+
+    // Whether the window is the one the operator is working in.
+    virtual bool IsActive() const = 0;
+    // Draws the operator's eye to the window: its taskbar entry flashes and,
+    // where the desktop has a tray, a note shows title and text.
+    virtual void AskForAttention(const QString &title, const QString &text) = 0;
 };
 
 namespace platform {

@@ -1,5 +1,6 @@
 #include "platform/DataFolder.h"
 
+#include "platform/Profile.h"
 #include "platform/System.h"
 
 #include <QCoreApplication>
@@ -37,7 +38,9 @@ bool MakePrivateFolder(const QString &dir)
     if (QFileInfo(dir).isDir())
         return true;
     const QDir parent = QFileInfo(dir).dir();
-    return parent.mkpath(QStringLiteral(".")) && parent.mkdir(QFileInfo(dir).fileName(), OwnerOnly | QFileDevice::ExeOwner);
+    // Two bots started together may both make it: the second finds it made.
+    const bool made = parent.mkpath(QStringLiteral(".")) && parent.mkdir(QFileInfo(dir).fileName(), OwnerOnly | QFileDevice::ExeOwner);
+    return made || QFileInfo(dir).isDir();
 }
 
 // Written only where none is: never over the operator's settings.
@@ -61,9 +64,31 @@ QString DataDirFor(const QString &programDir)
     return data;
 }
 
-void ChooseProgramDir()
+QString ProfileDirIn(const QString &dataDir, const QString &profile)
 {
-    SetProgramDir(DataDirFor(QCoreApplication::applicationDirPath()));
+    const QString profiles = QDir(dataDir).filePath(QStringLiteral("profiles"));
+    const QString dir = QDir(profiles).filePath(profile);
+    if (!MakePrivateFolder(profiles) || !MakePrivateFolder(dir))
+        return QString();
+    WriteStarterSettings(dir);
+    return dir;
+}
+
+bool ChooseProgramDir(const QString &profile, QString &problem)
+{
+    QString dir = DataDirFor(QCoreApplication::applicationDirPath());
+    if (!profile.isEmpty()) {
+        const QString base = dir;
+        dir = ProfileDirIn(base, profile);
+        // Never the default files instead: they belong to another bot.
+        if (dir.isEmpty()) {
+            problem = QStringLiteral("cannot make the folder of profile \"%1\" in %2").arg(profile, base);
+            return false;
+        }
+    }
+    SetProfileName(profile);
+    SetProgramDir(dir);
+    return true;
 }
 
 } // namespace platform

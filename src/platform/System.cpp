@@ -29,6 +29,11 @@ std::vector<std::function<void()>> &endWork()
     static std::vector<std::function<void()>> work;
     return work;
 }
+std::function<void()> &endCleanup()
+{
+    static std::function<void()> cleanup;
+    return cleanup;
+}
 QString &programDirOverride()
 {
     static QString dir;
@@ -69,7 +74,14 @@ void EndProgram()
         endHandler()();
         return;
     }
+    if (endCleanup())
+        endCleanup()();
     std::_Exit(0);
+}
+
+void SetEndProgramCleanup(std::function<void()> cleanup)
+{
+    endCleanup() = std::move(cleanup);
 }
 
 void SetEndProgramHandler(std::function<void()> handler)

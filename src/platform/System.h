@@ -24,6 +24,9 @@ void SetEndProgramHandler(std::function<void()> handler);
 // Runs work first whenever the program ends, in the order registered, so
 // data kept in memory is written on every way out.
 void AtEndProgram(std::function<void()> work);
+// Runs just before the program ends at once, for what must not outlive it
+// (the lock on its data folder); nothing of the bot's runs there.
+void SetEndProgramCleanup(std::function<void()> cleanup);
 
 // The directory of the data files: the program's own, unless pointed
 // elsewhere (at start by ChooseProgramDir, in tests at a temporary one).

@@ -4,6 +4,7 @@
 
 #include "modules/Battlenet.h"
 #include "modules/chatlog/ChatSinks.h"
+#include "modules/chatlog/WindowStamps.h"
 #include "modules/connection/ReconnectBackoff.h"
 #include "modules/conversation/Conversation.h"
 #include "modules/keeper/Keeper.h"
@@ -27,6 +28,7 @@ void ResetModuleState()
     modCommands::usersUnreadable = false;
     Battlenet::ResetReceive();
     ChatSinks::RemoveAll();
+    WindowStamps::Reset();
     ReconnectBackoff::StartAttemptsAfresh();
     SendQueue::Reset();
     platform::SetPumpEventsHook({});

@@ -1,18 +1,30 @@
 #include "modules/Battlenet2.h"
 
 #include "modules/chatlog/ChatSinks.h"
+#include "modules/chatlog/WindowStamps.h"
 #include "platform/BotWindow.h"
 #include "platform/RichTextBox.h"
 
 namespace Battlenet2 {
 
 namespace {
-void appendSegment(RichTextBox &log, const QString &text, quint32 color)
+void appendPiece(RichTextBox &log, const QString &text, quint32 color)
 {
     log.SetSelStart(log.TextLength());
     log.SetSelLength(0);
     log.SetSelColor(color);
     log.SetSelText(text);
+}
+
+void appendSegment(RichTextBox &log, const QString &text, quint32 color)
+{
+    if (!WindowStamps::Enabled()) {
+        appendPiece(log, text, color);
+        return;
+    }
+    // The window alone shows the stamps; the sinks stamp lines their own way.
+    for (const WindowStamps::Piece &piece : WindowStamps::Pieces(text, color, log.TextLength() == 0))
+        appendPiece(log, piece.text, piece.color);
 }
 } // namespace
 

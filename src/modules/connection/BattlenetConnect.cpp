@@ -4,6 +4,7 @@
 #include "modules/connection/ReconnectBackoff.h"
 #include "modules/sending/SendQueue.h"
 #include "modules/chatlog/ScrollBack.h"
+#include "modules/chatlog/WindowStamps.h"
 #include "platform/Colors.h"
 #include "platform/SettingsFile.h"
 #include "platform/SocketControl.h"
@@ -38,6 +39,7 @@ void BnetConnect(SocketControl &socket)
     strTrigger = Battlenet2::ReadSetting(Section, QStringLiteral("Trigger"));
     SendQueue::ReadOptions();
     ScrollBack::ApplyScrollBack();
+    WindowStamps::ReadOption();
 
     if (socket.State() != SocketControl::sckClosed)
         socket.Close();
