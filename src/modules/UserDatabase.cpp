@@ -3,6 +3,7 @@
 #include "modules/Battlenet2.h"
 #include "modules/FieldReader.h"
 #include "platform/Colors.h"
+#include "platform/PlainFile.h"
 #include "platform/System.h"
 #include "platform/TextDecoding.h"
 
@@ -15,34 +16,6 @@ namespace modCommands {
 namespace {
 const QString usersFileName = QStringLiteral("Users.txt");
 
-// The whole file is taken in one read, so a save that runs while the fields
-// are taken (events are pumped between them) cannot disturb this load.
-// A missing file reads as empty; one that is there but cannot be read
-// gives nothing, and the reason.
-std::optional<QByteArray> readUsersFile(QString &error)
-{
-    const QString path = platform::ProgramFile(usersFileName);
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return QByteArray();
-    // Only a plain file is opened: a pipe would block the bot for good.
-    if (!info.isFile()) {
-        error = QStringLiteral("not a plain file");
-        return std::nullopt;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        error = file.errorString();
-        return std::nullopt;
-    }
-    return bytes;
-}
-
 void reportSaveFailure(const QString &reason)
 {
     Battlenet2::WriteChat(QStringLiteral("Could not save the user database (%1): %2\r\n").arg(usersFileName, reason),
@@ -53,7 +26,7 @@ void reportSaveFailure(const QString &reason)
 void LoadUsers()
 {
     QString error;
-    const std::optional<QByteArray> bytes = readUsersFile(error);
+    const std::optional<QByteArray> bytes = platform::ReadPlainFile(platform::ProgramFile(usersFileName), error);
     // A database that cannot be read must not be saved over: its entries
     // would be lost. The array loaded last (if any) stays in use meanwhile.
     usersUnreadable = !bytes;

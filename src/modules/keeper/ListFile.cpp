@@ -2,6 +2,7 @@
 
 #include "modules/Battlenet2.h"
 #include "platform/Colors.h"
+#include "platform/PlainFile.h"
 #include "platform/System.h"
 #include "platform/TextDecoding.h"
 
@@ -12,34 +13,6 @@
 
 #include <optional>
 
-namespace {
-
-// As for Users.txt: a missing file reads as empty, and only a plain file is
-// opened (a pipe would block the bot for good).
-std::optional<QByteArray> readWhole(const QString &path, QString &error)
-{
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return QByteArray();
-    if (!info.isFile()) {
-        error = QStringLiteral("not a plain file");
-        return std::nullopt;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        error = file.errorString();
-        return std::nullopt;
-    }
-    return bytes;
-}
-
-} // namespace
-
 ListFile::ListFile(QString fileName, bool skipComments)
     : fileName_(std::move(fileName)), skipComments_(skipComments)
 {
@@ -48,7 +21,7 @@ ListFile::ListFile(QString fileName, bool skipComments)
 void ListFile::Load()
 {
     QString error;
-    const std::optional<QByteArray> bytes = readWhole(platform::ProgramFile(fileName_), error);
+    const std::optional<QByteArray> bytes = platform::ReadPlainFile(platform::ProgramFile(fileName_), error);
     unreadable_ = !bytes;
     if (!bytes) {
         tell(QStringLiteral("Could not read"), error);

@@ -138,6 +138,15 @@ bool Room()
     return true;
 }
 
+void DropPending(Queue &q)
+{
+    q.pending.clear();
+    q.ahead = 0;
+    q.overflowTold = false;
+    if (q.timer)
+        q.timer->stop();
+}
+
 void SendSoon()
 {
     // While the timer runs, lines ahead of the new one are still waiting.
@@ -167,11 +176,7 @@ void SendAhead(const QString &line)
 void NewConnection(const QString &join)
 {
     Queue &q = queue();
-    q.pending.clear();
-    q.ahead = 0;
-    q.overflowTold = false;
-    if (q.timer)
-        q.timer->stop();
+    DropPending(q);
     q.budget.Forget();
     q.budget.Spend(SendBudget::LineCost(join), platform::TickCount());
 }
@@ -201,11 +206,7 @@ void Drain(qint64 ms)
 void Reset()
 {
     Queue &q = queue();
-    q.pending.clear();
-    q.ahead = 0;
-    q.overflowTold = false;
-    if (q.timer)
-        q.timer->stop();
+    DropPending(q);
     q.options = Options();
     q.budget = SendBudget::Budget(q.options.units, q.options.windowMs);
 }
