@@ -17,7 +17,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QPlainTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
 #include <limits>
@@ -81,13 +80,9 @@ void frmBot::buildControls()
     ChannelName->setTextFormat(Qt::PlainText);
     ChannelName->setFocusPolicy(Qt::NoFocus);
 
-    txtChannelBox = new QPlainTextEdit(client);
+    txtChannelBox = new ChatView(client);
     txtChannelBox->setGeometry(twips(120, 1440, 8295, 5415));
-    txtChannelBox->setReadOnly(true);
-    txtChannelBox->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    txtChannelBox->setUndoRedoEnabled(false);
-    txtChannelBox->setStyleSheet(QStringLiteral("QPlainTextEdit { background-color: black; color: white; border: 1px solid #3a2a55; }"));
-    txtChannelBox->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    txtChannelBox->setStyleSheet(QStringLiteral("ChatView { background-color: black; color: white; border: 1px solid #3a2a55; }"));
 
     ChannelUsersView = new QTreeWidget(client);
     ChannelUsersView->setGeometry(twips(8520, 1800, 2655, 5055));
@@ -188,6 +183,7 @@ void frmBot::connectEvents()
     connect(Winsock, &SocketControl::DataArrival, this, &frmBot::Winsock_DataArrival);
     connect(Winsock, &SocketControl::Closed, this, &frmBot::Winsock_Close);
     connect(Winsock, &SocketControl::Error, this, &frmBot::Winsock_Error);
+    connect(Winsock, &SocketControl::StateChanged, this, &frmBot::Winsock_StateChanged);
 }
 
 // A title takes "[*]" for the window's modified mark, and "[*][*]" for the

@@ -5,6 +5,7 @@
 // frmBotInput.cpp (Send, the user list click, the anti-idle timer) and
 // frmBotSetup.cpp (the Setup menu).
 #include "platform/BotWindow.h"
+#include "platform/ChatView.h"
 #include "platform/ListViewControl.h"
 
 #include <QMainWindow>
@@ -15,7 +16,6 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QPlainTextEdit;
 class QTimer;
 class QTreeWidget;
 
@@ -34,7 +34,7 @@ public:
     // Controls, public as the modules and tests reach them.
     QLabel *Image1 = nullptr;
     QLabel *ChannelName = nullptr;
-    QPlainTextEdit *txtChannelBox = nullptr;   // the widget behind txtChannel
+    ChatView *txtChannelBox = nullptr;         // the widget behind txtChannel
     QTreeWidget *ChannelUsersView = nullptr; // the widget behind ChannelUsers
     QLineEdit *txtSend = nullptr;
     QPushButton *cmdSend = nullptr;
@@ -69,6 +69,7 @@ public:
     void Winsock_DataArrival(qint32 bytesTotal);
     void Winsock_Close();
     void Winsock_Error(int number, const QString &description);
+    void Winsock_StateChanged();
 
     // Operator input
     void cmdSend_Click();
@@ -87,6 +88,7 @@ private:
     void buildMenus();
     void setUpUserList();
     void connectEvents();
+    void watchConnection();
 
     std::unique_ptr<SocketControl> socket_;
     std::unique_ptr<ListViewControl> users_;
