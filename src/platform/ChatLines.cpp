@@ -55,8 +55,8 @@ void ChatLines::addToLine(QStringView piece, quint32 color)
         return;
     Line &line = lines_.back();
     line.text += piece;
-    if (!line.runs.isEmpty() && line.runs.last().color == color)
-        line.runs.last().length += int(piece.size());
+    if (!line.runs.isEmpty() && line.runs.back().color == color)
+        line.runs.back().length += int(piece.size());
     else
         line.runs.append({int(piece.size()), color});
     length_ += piece.size();

@@ -8,6 +8,7 @@
 // with a note where a longer one is cut.
 #include <QList>
 #include <QString>
+#include <QVarLengthArray>
 #include <deque>
 
 class ChatLines
@@ -27,7 +28,7 @@ public:
     struct Line
     {
         QString text; // with the cut note, if any
-        QList<Run> runs;
+        QVarLengthArray<Run, 3> runs; // a name, its text and a note fit in place
         quint32 endColor = 0; // the colour its line end was written in
         bool cut = false;
     };

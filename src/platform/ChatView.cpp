@@ -244,7 +244,8 @@ void ChatView::paintEvent(QPaintEvent *)
     QPainter painter(viewport());
     const Position from = qMin(anchor_, cursor_);
     const Position to = qMax(anchor_, cursor_);
-    for (const Placed &placed : placeLines()) {
+    const std::vector<Placed> shown = placeLines();
+    for (const Placed &placed : shown) {
         Cached &cached = layoutOf(placed.line);
         const QPointF at(Margin, Margin + placed.y);
         QList<QTextLayout::FormatRange> selection;
@@ -260,6 +261,7 @@ void ChatView::paintEvent(QPaintEvent *)
         if (hasFocus() && placed.line == cursor_.line)
             cached.layout->drawCursor(&painter, at, cursor_.column);
     }
+    pruneLayouts(shown); // scrolling far must not keep every line it passed
 }
 
 void ChatView::resizeEvent(QResizeEvent *event)
