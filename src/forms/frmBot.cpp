@@ -3,6 +3,7 @@
 #include "art/Art.h"
 #include "modules/Battlenet2.h"
 #include "modules/chatlog/ScrollBack.h"
+#include "platform/CaretRest.h"
 #include "platform/Colors.h"
 #include "platform/RichTextBox.h"
 #include "platform/ShownName.h"
@@ -46,6 +47,7 @@ frmBot::frmBot(QWidget *parent) : QMainWindow(parent)
     buildMenus();
     setUpUserList();
     connectEvents();
+    platform::RestCaretWhenIdle();
     Form_Load();
 }
 
