@@ -10,6 +10,7 @@
 #include "ConfigFile.h"
 #include "WaitUntil.h"
 #include "forms/frmBot.h"
+#include "platform/RichTextBox.h"
 #include "platform/System.h"
 
 #include <QApplication>
@@ -17,11 +18,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QTextBlock>
 #include <cstdio>
 #include <functional>
 
@@ -71,10 +70,10 @@ QByteArray Repeated(const QByteArray &piece, qsizetype size)
 // it out: the line has reached the screen.
 bool LogEndsWithLineOf(const frmBot &bot, const QString &start)
 {
-    QTextBlock block = bot.txtChannelBox->document()->lastBlock();
-    for (int i = 0; i < 3 && block.isValid(); ++i, block = block.previous()) {
-        if (block.text().startsWith(start))
-            return block.layout()->lineCount() > 0;
+    const ChatLines &lines = bot.txtChannel->Lines();
+    for (qint64 line = lines.Last(); line >= lines.First() && line > lines.Last() - 3; --line) {
+        if (lines.At(line).text.startsWith(start))
+            return bot.txtChannelBox->IsLaidOut(line);
     }
     return false;
 }

@@ -9,8 +9,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QPlainTextEdit>
-#include <QTextBlock>
 #include <algorithm>
 #include <cstdio>
 
@@ -25,7 +23,8 @@ void print(const char *what, QList<double> us)
 QString lastLogLine(frmBot &bot)
 {
     // The log ends with a line break, so the last full line is the one before.
-    return bot.txtChannelBox->document()->lastBlock().previous().text();
+    const ChatLines &lines = bot.txtChannel->Lines();
+    return lines.At(qMax(lines.First(), lines.Last() - 1)).text;
 }
 } // namespace
 

@@ -2,15 +2,16 @@
 #include "BotFixture.h"
 
 #include "modules/Battlenet2.h"
+#include "modules/chatlog/ChatSinks.h"
 #include "modules/chatlog/ScrollBack.h"
+#include "platform/ChatView.h"
 #include "platform/Colors.h"
 #include "platform/RichTextBox.h"
 
 #include <QAction>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
-#include <QTextCursor>
-#include <QPlainTextEdit>
 
 using Segments = QList<RichTextBox::Segment>;
 Q_DECLARE_METATYPE(Segments)
@@ -23,6 +24,8 @@ private slots:
     void writeChat();
     void operatorSelectionIsLeftAlone();
     void textIsNeverHtml();
+    void sinksEndLinesWhereTheWindowDoes_data();
+    void sinksEndLinesWhereTheWindowDoes();
     void viewFollowsNewestTextOnlyAtTheEnd();
     void longLineIsCutWithANote_data();
     void longLineIsCutWithANote();
@@ -39,6 +42,26 @@ QString chars(int count, char c)
 {
     return QString(count, QLatin1Char(c));
 }
+
+// Keeps the lines a sink is given.
+class LinesSink : public ChatSinks::LineSink
+{
+public:
+    explicit LinesSink(QStringList *lines) : LineSink(ChatSinks::LocalTime), lines_(lines) {}
+
+protected:
+    QString WriteLine(const QDateTime &, const QList<Span> &spans) override
+    {
+        QString line;
+        for (const Span &span : spans)
+            line += span.text;
+        *lines_ << line;
+        return QString();
+    }
+
+private:
+    QStringList *lines_;
+};
 } // namespace
 
 void tst_ChatLog::writeChat_data()
@@ -91,10 +114,8 @@ void tst_ChatLog::operatorSelectionIsLeftAlone()
     Battlenet2::WriteChat("first line\r\n", platform::Green);
     Battlenet2::WriteChat("second line\r\n", platform::Green);
     // The operator selects "first" and leaves the caret there.
-    QTextCursor caret(f.bot->txtChannelBox->document());
-    caret.setPosition(0);
-    caret.setPosition(5, QTextCursor::KeepAnchor);
-    f.bot->txtChannelBox->setTextCursor(caret);
+    const qint64 first = f.bot->txtChannel->Lines().First();
+    f.bot->txtChannelBox->SetSelection({first, 0}, {first, 5});
 
     Battlenet2::WriteChat("<bob> ", platform::Yellow, "hi\r\n", platform::White);
 
@@ -102,7 +123,7 @@ void tst_ChatLog::operatorSelectionIsLeftAlone()
              (Segments{{"first line\r\nsecond line\r\n", platform::Green},
                        {"<bob> ", platform::Yellow},
                        {"hi\r\n", platform::White}}));
-    QCOMPARE(f.bot->txtChannelBox->textCursor().selectedText(), QStringLiteral("first"));
+    QCOMPARE(f.bot->txtChannelBox->SelectedText(), QStringLiteral("first"));
 }
 
 void tst_ChatLog::textIsNeverHtml()
@@ -110,6 +131,32 @@ void tst_ChatLog::textIsNeverHtml()
     BotFixture f;
     Battlenet2::WriteChat("<b>bold</b> &amp; <img src=x>\r\n", platform::White);
     QCOMPARE(f.bot->txtChannel->Text(), QStringLiteral("<b>bold</b> &amp; <img src=x>\r\n"));
+}
+
+void tst_ChatLog::sinksEndLinesWhereTheWindowDoes_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("CR LF") << QStringLiteral("\r\n");
+    QTest::newRow("LF") << QStringLiteral("\n");
+    QTest::newRow("CR") << QStringLiteral("\r");
+    QTest::newRow("line separator") << QString(QChar(0x2028));
+    QTest::newRow("paragraph separator") << QString(QChar(0x2029));
+    QTest::newRow("U+FDD0") << QString(QChar(0xFDD0));
+    QTest::newRow("U+FDD1") << QString(QChar(0xFDD1));
+    QTest::newRow("LF CR is two") << QStringLiteral("\n\r");
+}
+
+void tst_ChatLog::sinksEndLinesWhereTheWindowDoes()
+{
+    QFETCH(QString, end);
+    BotFixture f;
+    QStringList sunk;
+    ChatSinks::Add(std::make_unique<LinesSink>(&sunk));
+    Battlenet2::WriteChat("<al> ", platform::Yellow, "one" + end + "two" + end + "three\r\n", platform::White);
+    QStringList shown = f.bot->txtChannel->Text().split(QStringLiteral("\r\n"));
+    QCOMPARE(shown.takeLast(), QString()); // the open line
+    QCOMPARE(sunk, shown);
+    QVERIFY(shown.size() >= 3);
 }
 
 void tst_ChatLog::viewFollowsNewestTextOnlyAtTheEnd()
@@ -122,11 +169,14 @@ void tst_ChatLog::viewFollowsNewestTextOnlyAtTheEnd()
     QTRY_VERIFY(bar->maximum() > 0);
     QTRY_COMPARE(bar->value(), bar->maximum());
 
-    // Scrolled back to read: new lines must not pull the view away.
+    // Scrolled back to read: new lines must not pull the view away, also
+    // once the frame that shows them has ended.
     bar->setValue(0);
+    QSignalSpy frameEnded(f.bot->txtChannelBox, &ChatView::FrameEnded);
     for (int i = 0; i < 50; ++i)
         Battlenet2::WriteChat(QStringLiteral("more %1\r\n").arg(i), platform::Green);
-    QTest::qWait(20);
+    QVERIFY(frameEnded.wait());
+    QVERIFY(bar->maximum() > 0);
     QCOMPARE(bar->value(), 0);
 }
 

@@ -5,6 +5,7 @@
 
 #include "modules/Battlenet.h"
 #include "modules/connection/ReconnectBackoff.h"
+#include "modules/connection/WatchdogPace.h"
 #include "modules/modCommands.h"
 #include "platform/Colors.h"
 #include "platform/RichTextBox.h"
@@ -101,6 +102,8 @@ private slots:
     void closeCountsAsFailureOnlyBeforeLogon();
     void freshStartDialsAtOnce_data();
     void freshStartDialsAtOnce();
+    void timerRestsWhileLoggedOnUntilTheSocketChanges_data();
+    void timerRestsWhileLoggedOnUntilTheSocketChanges();
 };
 
 void tst_Connection::connectLogsOnAndJoins()
@@ -426,6 +429,44 @@ void tst_Connection::closeCountsAsFailureOnlyBeforeLogon()
     drop(); // a connection that was logged on
     QTRY_COMPARE(gateway.connections(), 3);
     QCOMPARE(ReconnectBackoff::FailedAttempts(), 0);
+    w.mnuDisc->trigger();
+}
+
+void tst_Connection::timerRestsWhileLoggedOnUntilTheSocketChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("server closes") << "close";
+    QTest::newRow("connection reset") << "reset";
+    QTest::newRow("Reconnect") << "Reconnect";
+}
+
+// A logged-on bot has nothing for the reconnect timer to check, so it rests;
+// whatever ends the connection wakes it, and the bot is back as soon as before.
+void tst_Connection::timerRestsWhileLoggedOnUntilTheSocketChanges()
+{
+    QFETCH(QString, change);
+    BotFixture f;
+    frmBot &w = *f.bot;
+    ScriptedGateway gateway;
+    QVERIFY(gateway.listen());
+    f.writeConfig();
+    w.mnuConnect->trigger();
+    QCOMPARE(w.tmrRecon->interval(), WatchdogPace::TickMs);
+    QVERIFY(gateway.waitForReceived("/join Lobby\r\n"));
+    QCOMPARE(w.tmrRecon->interval(), WatchdogPace::TickMs); // the logon is watched
+    gateway.sendLine("2010 NAME bot1");
+    QTRY_COMPARE(w.tmrRecon->interval(), WatchdogPace::RestMs);
+    QVERIFY(w.tmrRecon->isActive());
+
+    if (change == "close")
+        gateway.closeClient();
+    else if (change == "reset")
+        gateway.resetClient();
+    else
+        w.mnuRecon->trigger();
+    QTRY_COMPARE(gateway.connections(), 2);
+    QVERIFY(gateway.waitForReceived("/join Lobby\r\n"));
+    QCOMPARE(w.tmrRecon->interval(), WatchdogPace::TickMs);
     w.mnuDisc->trigger();
 }
 

@@ -5,6 +5,7 @@
 #include "forms/ListBackground.h"
 #include "modules/Battlenet2.h"
 #include "modules/chatlog/ScrollBack.h"
+#include "platform/CaretRest.h"
 #include "platform/Colors.h"
 #include "platform/Profile.h"
 #include "platform/RichTextBox.h"
@@ -20,7 +21,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QPlainTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
 #include <limits>
@@ -52,6 +52,7 @@ frmBot::frmBot(QWidget *parent) : QMainWindow(parent)
     buildMenus();
     setUpUserList();
     connectEvents();
+    platform::RestCaretWhenIdle();
     Form_Load();
 }
 
@@ -88,13 +89,9 @@ void frmBot::buildControls()
     ChannelName->setTextFormat(Qt::PlainText);
     ChannelName->setFocusPolicy(Qt::NoFocus);
 
-    txtChannelBox = new QPlainTextEdit(client);
+    txtChannelBox = new ChatView(client);
     layout->Add(txtChannelBox, twips(120, 1440, 8295, 5415), AnchorAll);
-    txtChannelBox->setReadOnly(true);
-    txtChannelBox->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    txtChannelBox->setUndoRedoEnabled(false);
-    txtChannelBox->setStyleSheet(QStringLiteral("QPlainTextEdit { background-color: black; color: white; border: 1px solid #3a2a55; }"));
-    txtChannelBox->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    txtChannelBox->setStyleSheet(QStringLiteral("ChatView { background-color: black; color: white; border: 1px solid #3a2a55; }"));
 
     ChannelUsersView = new QTreeWidget(client);
     layout->Add(ChannelUsersView, twips(8520, 1800, 2655, 5055), AnchorTop | AnchorRight | AnchorBottom);
@@ -195,6 +192,7 @@ void frmBot::connectEvents()
     connect(Winsock, &SocketControl::DataArrival, this, &frmBot::Winsock_DataArrival);
     connect(Winsock, &SocketControl::Closed, this, &frmBot::Winsock_Close);
     connect(Winsock, &SocketControl::Error, this, &frmBot::Winsock_Error);
+    connect(Winsock, &SocketControl::StateChanged, this, &frmBot::Winsock_StateChanged);
 }
 
 QString frmBot::Caption() const

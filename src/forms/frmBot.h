@@ -5,6 +5,7 @@
 // frmBotInput.cpp (Send, the user list click, the anti-idle timer),
 // frmBotSetup.cpp (the Setup menu) and frmBotAttention.cpp (being told).
 #include "platform/BotWindow.h"
+#include "platform/ChatView.h"
 #include "platform/ListViewControl.h"
 
 #include <QMainWindow>
@@ -15,7 +16,6 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QPlainTextEdit;
 class QSystemTrayIcon;
 class QTimer;
 class QTreeWidget;
@@ -37,7 +37,7 @@ public:
     // Controls, public as the modules and tests reach them.
     QLabel *Image1 = nullptr;
     QLabel *ChannelName = nullptr;
-    QPlainTextEdit *txtChannelBox = nullptr;   // the widget behind txtChannel
+    ChatView *txtChannelBox = nullptr;         // the widget behind txtChannel
     QTreeWidget *ChannelUsersView = nullptr; // the widget behind ChannelUsers
     QLineEdit *txtSend = nullptr;
     QPushButton *cmdSend = nullptr;
@@ -72,6 +72,7 @@ public:
     void Winsock_DataArrival(qint32 bytesTotal);
     void Winsock_Close();
     void Winsock_Error(int number, const QString &description);
+    void Winsock_StateChanged();
 
     // Operator input
     void cmdSend_Click();
@@ -94,6 +95,7 @@ private:
     void buildMenus();
     void setUpUserList();
     void connectEvents();
+    void watchConnection();
 
     std::unique_ptr<SocketControl> socket_;
     std::unique_ptr<ListViewControl> users_;

@@ -4,6 +4,7 @@
 #include "modules/Battlenet2.h"
 #include "modules/connection/LogonWatch.h"
 #include "modules/connection/ReconnectBackoff.h"
+#include "modules/connection/WatchdogPace.h"
 #include "modules/sending/SendQueue.h"
 #include "platform/Colors.h"
 #include "platform/SocketControl.h"
@@ -62,6 +63,13 @@ void frmBot::mnuExit_Click()
 // unanswered logon.
 void frmBot::tmrRecon_Timer()
 {
+    watchConnection();
+    if (tmrRecon->isActive())
+        tmrRecon->setInterval(WatchdogPace::NextTick(*Winsock));
+}
+
+void frmBot::watchConnection()
+{
     const int state = Winsock->State();
     if (state == SocketControl::sckConnected) {
         LogonWatch::Check(*Winsock);
@@ -74,6 +82,13 @@ void frmBot::tmrRecon_Timer()
         return;
     Winsock->Close();
     Winsock->Connect();
+}
+
+// A change of the socket ends the watchdog's rest.
+void frmBot::Winsock_StateChanged()
+{
+    if (tmrRecon->isActive() && tmrRecon->interval() != WatchdogPace::TickMs)
+        tmrRecon->start(WatchdogPace::TickMs);
 }
 
 void frmBot::Winsock_Connect()

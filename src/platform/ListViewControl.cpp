@@ -72,6 +72,10 @@ ListViewControl::ListViewControl(QTreeWidget *tree) : tree_(tree), frame_(std::m
     frame_->setSingleShot(true);
     frame_->setInterval(30);
     QObject::connect(frame_.get(), &QTimer::timeout, tree_, [this] { tree_->setUpdatesEnabled(true); });
+    // Every row is one name beside an icon of one size: the view takes the
+    // first row's height for all rather than laying out every name again
+    // after each change of the list.
+    tree_->setUniformRowHeights(true);
 }
 
 ListViewControl::~ListViewControl() = default;

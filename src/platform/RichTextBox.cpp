@@ -1,185 +1,99 @@
 #include "platform/RichTextBox.h"
 
+#include "platform/ChatView.h"
 #include "platform/Colors.h"
 
-#include <QScrollBar>
-#include <QTimer>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QPlainTextEdit>
-
-namespace {
-quint32 toBgr(const QColor &c)
+RichTextBox::RichTextBox(ChatView *view) : view_(view), color_(platform::White)
 {
-    return quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16);
-}
-
-// The characters at which inserted text starts a new paragraph.
-bool endsParagraph(QChar c)
-{
-    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1);
-}
-
-// Marks a line whose end has been cut off; it gets one note.
-constexpr int CutLine = 1;
-
-void appendRun(QList<RichTextBox::Segment> &runs, const QString &text, quint32 color)
-{
-    if (text.isEmpty())
-        return;
-    if (!runs.isEmpty() && runs.last().color == color)
-        runs.last().text += text;
-    else
-        runs.append({text, color});
-}
-} // namespace
-
-RichTextBox::RichTextBox(QPlainTextEdit *edit)
-    : edit_(edit), selection_(edit->document()), batch_(edit->document())
-{
-    format_.setForeground(platform::ToQColor(platform::White));
-    frame_.setSingleShot(true);
-    frame_.setInterval(FrameMs);
-    QObject::connect(&frame_, &QTimer::timeout, edit, [this] { endBatch(); });
+    view_->SetLines(&lines_);
 }
 
 RichTextBox::~RichTextBox()
 {
-    endBatch();
+    view_->SetLines(nullptr);
 }
 
 int RichTextBox::TextLength() const
 {
-    return edit_->document()->characterCount() - 1;
+    return int(lines_.Length());
 }
 
 void RichTextBox::SetSelStart(int position)
 {
-    selection_.setPosition(qBound(0, position, TextLength()));
+    selStart_ = qBound(0, position, TextLength());
+    selLength_ = 0;
 }
 
 void RichTextBox::SetSelLength(int length)
 {
-    const int end = qBound(0, selection_.anchor() + length, TextLength());
-    selection_.setPosition(end, QTextCursor::KeepAnchor);
+    selLength_ = qBound(0, selStart_ + length, TextLength()) - selStart_;
 }
 
 void RichTextBox::SetSelColor(quint32 bgr)
 {
-    format_.setForeground(platform::ToQColor(bgr));
-}
-
-// What is written reaches the view as one change per frame: the view then
-// lays out and paints only what it shows, once, instead of once per piece or
-// per received block. The text itself is in the log at once.
-void RichTextBox::startBatch()
-{
-    if (batching_)
-        return;
-    batching_ = true;
-    // Follow the newest text only while the operator is looking at the end.
-    QScrollBar *bar = edit_->verticalScrollBar();
-    followEnd_ = bar->value() >= bar->maximum();
-    batch_.beginEditBlock();
-    frame_.start();
-}
-
-void RichTextBox::endBatch()
-{
-    if (!batching_)
-        return;
-    batching_ = false;
-    frame_.stop();
-    batch_.endEditBlock();
-    if (followEnd_)
-        edit_->verticalScrollBar()->setValue(edit_->verticalScrollBar()->maximum());
+    color_ = bgr;
 }
 
 void RichTextBox::SetSelText(const QString &text)
 {
-    startBatch();
-    // Nearly every write fits whole into the line it continues.
-    if (selection_.block().length() + text.size() <= MaxShownLine + 1) {
-        selection_.insertText(text, format_);
-        return;
+    if (selLength_ == 0 && selStart_ == TextLength())
+        lines_.Append(text, color_);
+    else
+        replaceInside(text);
+    selStart_ = TextLength();
+    selLength_ = 0;
+    view_->LinesChanged();
+}
+
+// Writing anywhere but at the end: rare, so the log is written anew.
+void RichTextBox::replaceInside(const QString &text)
+{
+    const QList<Segment> before = lines_.Segments();
+    const int from = qMin(selStart_, selStart_ + selLength_);
+    const int to = qMax(selStart_, selStart_ + selLength_);
+    lines_.Clear();
+    int at = 0; // in characters of the log, a line end counting one
+    for (const Segment &segment : before) {
+        for (qsizetype i = 0; i < segment.text.size(); ++i) {
+            const bool crlf = segment.text[i] == u'\r' && i + 1 < segment.text.size() && segment.text[i + 1] == u'\n';
+            if (at == from)
+                lines_.Append(text, color_);
+            if (at < from || at >= to)
+                lines_.Append(segment.text.sliced(i, crlf ? 2 : 1), segment.color);
+            i += crlf ? 1 : 0;
+            ++at;
+        }
     }
-    insertShown(text);
-}
-
-// Inserts text line by line, each line cut at MaxShownLine characters.
-void RichTextBox::insertShown(const QString &text)
-{
-    selection_.removeSelectedText();
-    for (qsizetype from = 0;;) {
-        qsizetype end = from;
-        while (end < text.size() && !endsParagraph(text[end]))
-            ++end;
-        insertLinePiece(QStringView(text).sliced(from, end - from));
-        if (end == text.size())
-            return;
-        qsizetype next = end + 1;
-        if (text[end] == u'\r' && next < text.size() && text[next] == u'\n')
-            ++next;
-        selection_.insertText(text.sliced(end, next - end), format_);
-        from = next;
-    }
-}
-
-void RichTextBox::insertLinePiece(QStringView piece)
-{
-    QTextBlock line = selection_.block();
-    const qsizetype room = MaxShownLine - (line.length() - 1);
-    if (piece.size() <= room) {
-        selection_.insertText(piece.toString(), format_);
-        return;
-    }
-    if (room > 0)
-        selection_.insertText(piece.first(room).toString(), format_);
-    if (line.userState() == CutLine)
-        return;
-    line.setUserState(CutLine);
-    QTextCharFormat note = format_;
-    note.setForeground(platform::ToQColor(platform::Red));
-    selection_.insertText(QStringLiteral(" [... cut at %1 characters]").arg(MaxShownLine), note);
-}
-
-void RichTextBox::SetMaxLines(int lines)
-{
-    // The open line after the last line end is a block of its own.
-    edit_->setMaximumBlockCount(lines + 1);
-}
-
-int RichTextBox::MaxLines() const
-{
-    return edit_->maximumBlockCount() - 1;
+    if (at == from)
+        lines_.Append(text, color_);
 }
 
 QString RichTextBox::Text() const
 {
-    QString text = edit_->document()->toPlainText();
-    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return text;
+    return lines_.Text();
 }
 
 void RichTextBox::SetText(const QString &text)
 {
-    endBatch();
-    edit_->document()->setPlainText(text);
-    selection_ = QTextCursor(edit_->document());
+    lines_.Clear();
+    lines_.Append(text, platform::White);
+    selStart_ = selLength_ = 0;
+    view_->SetLines(&lines_);
+    view_->EndFrame();
 }
 
 QList<RichTextBox::Segment> RichTextBox::Segments() const
 {
-    QList<Segment> runs;
-    for (QTextBlock block = edit_->document()->begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            appendRun(runs, fragment.text(), toBgr(fragment.charFormat().foreground().color()));
-        }
-        // A block made by a line break takes the format the break was written in.
-        if (block.next().isValid())
-            appendRun(runs, QStringLiteral("\r\n"), toBgr(block.next().charFormat().foreground().color()));
-    }
-    return runs;
+    return lines_.Segments();
+}
+
+void RichTextBox::SetMaxLines(int lines)
+{
+    lines_.SetMaxLines(lines);
+    view_->LinesChanged();
+}
+
+int RichTextBox::MaxLines() const
+{
+    return lines_.MaxLines();
 }

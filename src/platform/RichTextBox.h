@@ -1,43 +1,36 @@
 #pragma once
 // The chat log: a read-only rich text box on which text is placed through a
 // selection of its own (never the operator's), so writing at the end leaves
-// what the operator selected alone. Text is always inserted as plain text.
+// what the operator selected alone. Text is always taken as plain text.
 //
-// Two bounds keep it quick and small over weeks of input: it keeps only the
-// newest MaxLines() lines, and it shows at most MaxShownLine characters of
-// one line, with a note where a longer one is cut.
+// The text lives in a bounded store of lines (ChatLines: the newest
+// MaxLines() lines, each cut at MaxShownLine characters with a note); the
+// view (ChatView) shows it.
+#include "platform/ChatLines.h"
+
 #include <QList>
 #include <QString>
-#include <QTextCharFormat>
-#include <QTextCursor>
-#include <QTimer>
 
-class QPlainTextEdit;
+class ChatView;
 
 class RichTextBox
 {
 public:
-    struct Segment
-    {
-        QString text;
-        quint32 color; // 0x00BBGGRR
-        bool operator==(const Segment &) const = default;
-    };
+    using Segment = ChatLines::Segment;
 
-    // Laying out a line with nowhere to wrap costs time that grows with the
-    // square of its length; chat lines are a few hundred characters.
-    static constexpr int MaxShownLine = 8192;
+    static constexpr int MaxShownLine = ChatLines::MaxShownLine;
 
-    explicit RichTextBox(QPlainTextEdit *edit);
+    explicit RichTextBox(ChatView *view);
     ~RichTextBox();
     RichTextBox(const RichTextBox &) = delete;
     RichTextBox &operator=(const RichTextBox &) = delete;
 
-    // Length in characters, without reading the text.
+    // Length in characters, a line end counting one, without reading the text.
     int TextLength() const;
     void SetSelStart(int position);
     void SetSelLength(int length);
     void SetSelColor(quint32 bgr);
+    // Replaces the selection; writing at the end is the quick case.
     void SetSelText(const QString &text);
 
     // The whole text, line breaks as CR LF (as they were written).
@@ -50,20 +43,15 @@ public:
     void SetMaxLines(int lines);
     int MaxLines() const;
 
-    QPlainTextEdit *widget() const { return edit_; }
+    ChatView *widget() const { return view_; }
+    const ChatLines &Lines() const { return lines_; }
 
 private:
-    void insertShown(const QString &text);
-    void insertLinePiece(QStringView piece);
-    void startBatch();
-    void endBatch();
+    void replaceInside(const QString &text);
 
-    static constexpr int FrameMs = 30;
-    QPlainTextEdit *edit_;
-    QTextCursor selection_;
-    QTextCursor batch_;
-    QTimer frame_;
-    bool batching_ = false;
-    bool followEnd_ = false;
-    QTextCharFormat format_;
+    ChatView *view_;
+    ChatLines lines_;
+    int selStart_ = 0;
+    int selLength_ = 0;
+    quint32 color_;
 };

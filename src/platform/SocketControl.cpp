@@ -11,6 +11,7 @@ SocketControl::SocketControl(QObject *parent)
 
 SocketControl::~SocketControl()
 {
+    blockSignals(true); // nobody is told of a socket going away with the window
     dropSocket();
 }
 
@@ -21,7 +22,7 @@ void SocketControl::Connect()
     socket_ = new QTcpSocket(this);
     socket_->setReadBufferSize(ReadBufferBytes);
     decoder_.Reset();
-    state_ = sckResolvingHost;
+    setState(sckResolvingHost);
     attemptStart_ = platform::TickCount();
 
     // Queued, so that no event runs inside Connect itself (a host the socket
@@ -38,7 +39,7 @@ void SocketControl::Connect()
         if (gen != generation_ || state_ == sckError || state_ == sckConnected)
             return;
         if (s == QAbstractSocket::ConnectingState)
-            state_ = sckConnecting;
+            setState(sckConnecting);
     });
     socket_->connectToHost(RemoteHost, RemotePort);
 }
@@ -51,7 +52,7 @@ void SocketControl::Close()
 void SocketControl::dropSocket()
 {
     ++generation_;
-    state_ = sckClosed;
+    setState(sckClosed);
     attemptStart_ = 0;
     if (!socket_)
         return;
@@ -60,6 +61,14 @@ void SocketControl::dropSocket()
     old->disconnect(this);
     old->abort();
     old->deleteLater();
+}
+
+void SocketControl::setState(int state)
+{
+    if (state_ == state)
+        return;
+    state_ = state;
+    emit StateChanged();
 }
 
 int SocketControl::State() const
@@ -110,7 +119,7 @@ void SocketControl::onConnected()
     // Chat is many small lines: each goes out at once, not held back to be
     // merged with the next.
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    state_ = sckConnected;
+    setState(sckConnected);
     emit Connected();
 }
 
@@ -124,7 +133,7 @@ void SocketControl::onDisconnected()
 {
     if (state_ == sckError)
         return; // the error has been reported already
-    state_ = sckClosing;
+    setState(sckClosing);
     emit Closed();
 }
 
@@ -136,7 +145,7 @@ void SocketControl::onError()
     // is the Close event, not an error.
     if (socket_->error() == QAbstractSocket::RemoteHostClosedError && state_ == sckConnected)
         return;
-    state_ = sckError;
+    setState(sckError);
     QString description = socket_->errorString();
     if (description.isEmpty())
         description = QStringLiteral("Connection error");

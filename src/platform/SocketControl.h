@@ -59,8 +59,11 @@ signals:
     void DataArrival(qint32 bytesTotal);
     void Closed();                                // the Close event: only when the peer closes
     void Error(int number, const QString &description);
+    // The state code changed, from our side or the peer's.
+    void StateChanged();
 
 private:
+    void setState(int state);
     void dropSocket();
     void onConnected();
     void onReadyRead();

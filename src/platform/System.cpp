@@ -43,6 +43,10 @@ QString &programDirOverride()
 
 void PumpEvents()
 {
+    // Queued calls posted before the handler that pumps began (a read the
+    // socket queued, say) wait too; the glib event loop would run them only
+    // once something new is posted.
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     if (pumpHook())
         pumpHook()();

@@ -2,6 +2,7 @@
 
 #include "modules/Battlenet2.h"
 #include "platform/Colors.h"
+#include "platform/LineEnds.h"
 
 #include <vector>
 
@@ -12,11 +13,6 @@ std::vector<std::unique_ptr<Sink>> &sinks()
 {
     static std::vector<std::unique_ptr<Sink>> all;
     return all;
-}
-
-bool isLineBreak(QChar c)
-{
-    return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
 }
 
 bool isControl(QChar c)
@@ -38,14 +34,14 @@ QString LineSink::Write(const QString &text, quint32 color)
     QString failure;
     qsizetype from = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!isLineBreak(text[i]))
+        const qsizetype end = platform::LineEndLength(text, i);
+        if (end == 0)
             continue;
         append(text.sliced(from, i - from), color);
         const QString problem = endLine();
         if (failure.isEmpty())
             failure = problem;
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
+        i += end - 1;
         from = i + 1;
     }
     append(text.sliced(from), color);

@@ -24,8 +24,7 @@ public:
 };
 
 // Turns segments into whole lines, each stamped with the time its first
-// character arrived. A line ends wherever the window would break it: at
-// CR LF, LF, CR or a Unicode line or paragraph separator.
+// character arrived. A line ends where the window's does (platform::EndsLine).
 class LineSink : public Sink
 {
 public:

@@ -22,6 +22,11 @@ void Stop()
     watching = false;
 }
 
+bool Watching()
+{
+    return watching;
+}
+
 void Check(const SocketControl &socket)
 {
     if (!watching || socket.AttemptAge() - connectedAge < LogonPatienceMs)

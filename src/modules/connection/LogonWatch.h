@@ -17,5 +17,7 @@ void Start(const SocketControl &socket);
 void Stop();
 // Says once for each connection that nothing came within LogonPatienceMs.
 void Check(const SocketControl &socket);
+// Whether a logon is still waiting for its answer (or its note).
+bool Watching();
 
 } // namespace LogonWatch
