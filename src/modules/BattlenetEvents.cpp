@@ -42,21 +42,12 @@ void AddUser(const QString &name, const QString &flags, const QString &product)
 }
 
 // The first entry named exactly name, case included; 0 when there is none.
-// An entry that cannot be read is passed over.
 int FindExactly(ListViewControl &users, const QString &name)
 {
-    int count = 0;
-    IgnoringErrors([&] { count = users.Count(); });
-    for (int i = 1; i <= count; ++i) {
-        bool match = false;
-        IgnoringErrors([&] {
-            const QString text = users.Item(i).Text();
-            match = !text.isEmpty() && text == name;
-        });
-        if (match)
-            return i;
-    }
-    return 0;
+    if (name.isEmpty())
+        return 0;
+    const ListItem found = users.FindExactly(name);
+    return found.IsNothing() ? 0 : found.Index();
 }
 
 } // namespace
