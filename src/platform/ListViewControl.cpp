@@ -1,6 +1,7 @@
 #include "platform/ListViewControl.h"
 
 #include "platform/Colors.h"
+#include "platform/ListViewSizes.h"
 #include "platform/ShownName.h"
 
 #include <QTimer>
@@ -76,6 +77,8 @@ ListViewControl::ListViewControl(QTreeWidget *tree) : tree_(tree), frame_(std::m
     // first row's height for all rather than laying out every name again
     // after each change of the list.
     tree_->setUniformRowHeights(true);
+    ListHeader::Install(tree_);
+    tree_->setItemDelegate(new ListRowDelegate(tree_));
 }
 
 ListViewControl::~ListViewControl() = default;
