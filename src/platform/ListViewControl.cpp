@@ -78,6 +78,7 @@ ListViewControl::ListViewControl(QTreeWidget *tree) : tree_(tree), frame_(std::m
     // after each change of the list.
     tree_->setUniformRowHeights(true);
     ListHeader::Install(tree_);
+    ListScrollBar::Install(tree_);
     tree_->setItemDelegate(new ListRowDelegate(tree_));
 }
 

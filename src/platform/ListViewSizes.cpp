@@ -37,19 +37,47 @@ QSize ListHeader::sizeHint() const
     return size_;
 }
 
-bool ListHeader::event(QEvent *event)
+namespace {
+// What a size depends on besides the text: the look and the font.
+bool changesSizes(const QEvent *event)
 {
     switch (event->type()) {
     case QEvent::FontChange:
     case QEvent::StyleChange:
     case QEvent::PolishRequest:
     case QEvent::Polish:
-        forget();
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
+}
+} // namespace
+
+bool ListHeader::event(QEvent *event)
+{
+    if (changesSizes(event))
+        forget();
     return QHeaderView::event(event);
+}
+
+void ListScrollBar::Install(QAbstractScrollArea *view)
+{
+    view->setVerticalScrollBar(new ListScrollBar(Qt::Vertical, view));
+    view->setHorizontalScrollBar(new ListScrollBar(Qt::Horizontal, view));
+}
+
+QSize ListScrollBar::sizeHint() const
+{
+    if (!size_.isValid())
+        size_ = QScrollBar::sizeHint();
+    return size_;
+}
+
+bool ListScrollBar::event(QEvent *event)
+{
+    if (changesSizes(event))
+        size_ = QSize();
+    return QScrollBar::event(event);
 }
 
 QSize ListRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const

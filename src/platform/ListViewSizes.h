@@ -5,6 +5,7 @@
 // than the change itself. Both answer again from what they last measured
 // while what they measure is the same.
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <optional>
 
@@ -27,6 +28,23 @@ private:
     void forget() const { size_ = QSize(); }
     mutable QSize size_;
     QMetaObject::Connection retitled_;
+};
+
+// The view places its scroll bars anew at each layout, asking their size.
+class ListScrollBar : public QScrollBar
+{
+public:
+    // Gives view scroll bars of this kind in place of its own.
+    static void Install(QAbstractScrollArea *view);
+
+    using QScrollBar::QScrollBar;
+    QSize sizeHint() const override;
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    mutable QSize size_;
 };
 
 class ListRowDelegate : public QStyledItemDelegate
