@@ -161,7 +161,7 @@ ListItem ListViewControl::findFirst(const QString &text, Matches matches) const
         if (!matches(fullText(*it)))
             continue;
         const int row = tree_->indexOfTopLevelItem(*it);
-        if (firstRow < 0 || row < firstRow) {
+        if (row >= 0 && (firstRow < 0 || row < firstRow)) {
             first = *it;
             firstRow = row;
         }
