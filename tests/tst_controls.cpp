@@ -5,6 +5,7 @@
 #include "platform/ShownName.h"
 #include "platform/SocketControl.h"
 
+#include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
@@ -27,6 +28,9 @@ private slots:
     void listHandleOfARemovedEntryFails();
     void listFullRefusesEntries();
     void listLongNamesShownCut();
+    void listFindsTheFirstInPlace();
+    void listMeasuresAgain_data();
+    void listMeasuresAgain();
 };
 
 namespace {
@@ -264,6 +268,66 @@ void tst_Controls::listLongNamesShownCut()
     QCOMPARE(list.ColumnHeader(), name);
     QCOMPARE(list.FindItem(name).Index(), 1);
     QVERIFY(list.FindItem(shown).IsNothing());
+}
+
+// Names are found through an index; what it answers must be what reading
+// the entries in order would: the first in place, not the first added.
+void tst_Controls::listFindsTheFirstInPlace()
+{
+    QTreeWidget tree;
+    ListViewControl list(&tree);
+    list.Add(1, "bob", 1);
+    list.Add(1, "Bob", 1);
+    list.Add(3, "BOB", 1);
+    list.Add(4, QStringLiteral("J\u00f6rg"), 1);
+    QCOMPARE(list.FindItem("bob").Index(), 1);
+    QCOMPARE(list.FindExactly("bob").Index(), 2);
+    QCOMPARE(list.FindExactly("BOB").Index(), 3);
+    QVERIFY(list.FindExactly("bOb").IsNothing());
+    QCOMPARE(list.FindItem(QStringLiteral("J\u00d6RG")).Index(), 4);
+
+    list.Remove(1);
+    QCOMPARE(list.FindItem("BOB").Index(), 1);
+    QVERIFY(list.FindExactly("Bob").IsNothing());
+    list.Remove(list.FindExactly("bob").Index());
+    QCOMPARE(list.FindItem("bob").Index(), 1);
+    QCOMPARE(list.FindItem("bob").Text(), QStringLiteral("BOB"));
+
+    list.Clear();
+    QVERIFY(list.FindItem("bob").IsNothing());
+    list.Add(1, "bob", 1);
+    QCOMPARE(list.FindExactly("bob").Index(), 1);
+}
+
+void tst_Controls::listMeasuresAgain_data()
+{
+    QTest::addColumn<bool>("newFont");
+    QTest::newRow("a larger font") << true;
+    QTest::newRow("a header of two lines") << false;
+}
+
+// The header and the rows keep their measured size while nothing they show
+// changes; a change that makes them taller is measured again.
+void tst_Controls::listMeasuresAgain()
+{
+    QFETCH(bool, newFont);
+    QTreeWidget tree;
+    ListViewControl list(&tree);
+    list.SetColumnHeader("Lobby");
+    list.Add(1, "alice", 1);
+    tree.show();
+    const int header = tree.header()->sizeHint().height();
+    const int row = tree.visualItemRect(tree.topLevelItem(0)).height();
+    QVERIFY(header > 0 && row > 0);
+    if (newFont) {
+        QFont large = tree.font();
+        large.setPointSizeF(large.pointSizeF() * 3);
+        tree.setFont(large);
+        QTRY_VERIFY(tree.visualItemRect(tree.topLevelItem(0)).height() > row);
+    } else {
+        list.SetColumnHeader("Lobby\nBack Room");
+    }
+    QVERIFY(tree.header()->sizeHint().height() > header);
 }
 
 QTEST_MAIN(tst_Controls)

@@ -142,6 +142,7 @@ void tst_Dispatch::splitFields_data()
     QTest::newRow("empty") << "" << " " << QStringList{};
     QTest::newRow("line end leaves its LF") << "a\r\nb\r\n" << "\r\n" << QStringList{"a", "\nb", "\n"};
     QTest::newRow("lone CR is no delimiter") << "a\rb" << "\r\n" << QStringList{"a\rb"};
+    QTest::newRow("letters match in any case") << "axbXc" << "x" << QStringList{"a", "b", "c"};
 }
 
 void tst_Dispatch::splitFields()
@@ -177,6 +178,7 @@ void tst_Dispatch::receivedLines_data()
     QTest::newRow("code with an exponent") << "3e3 INFO \"x\"\r\n" << Segments{{"x\r\n", Yellow}} << QStringList{};
     QTest::newRow("blank before the code") << " 1005 TALK alice 0010 \"hi\"\r\n" << none << QStringList{};
     QTest::newRow("sign before the code") << "+1005 TALK alice 0010 \"hi\"\r\n" << none << QStringList{};
+    QTest::newRow("code of eleven digits") << "10050000000 TALK alice 0010 \"hi\"\r\n" << none << QStringList{};
     QTest::newRow("runs of spaces") << "1005   TALK  alice    0010   \"hi\"\r\n" << talk << QStringList{};
     QTest::newRow("talk without flags") << "1005 TALK alice \"hi\"\r\n" << none << QStringList{};
     QTest::newRow("user without product") << "1001 USER bob 0000\r\n" << none << QStringList{};

@@ -11,6 +11,8 @@
 #include "platform/Colors.h"
 #include "platform/ListViewControl.h"
 
+#include <QStringBuilder>
+
 namespace Battlenet {
 
 using Battlenet2::WriteChat;
@@ -30,7 +32,7 @@ void PutUser(ListViewControl &users, int index, const QString &name, const QStri
 {
     const qint16 icon = Battlenet2::IconForUser(product, flags);
     users.Add(index, name, icon);
-    if (flags.mid(2, 1) == u"1")
+    if (QStringView(flags).mid(2, 1) == u"1")
         users.Item(index).SetForeColor(Yellow);
 }
 
@@ -42,21 +44,12 @@ void AddUser(const QString &name, const QString &flags, const QString &product)
 }
 
 // The first entry named exactly name, case included; 0 when there is none.
-// An entry that cannot be read is passed over.
 int FindExactly(ListViewControl &users, const QString &name)
 {
-    int count = 0;
-    IgnoringErrors([&] { count = users.Count(); });
-    for (int i = 1; i <= count; ++i) {
-        bool match = false;
-        IgnoringErrors([&] {
-            const QString text = users.Item(i).Text();
-            match = !text.isEmpty() && text == name;
-        });
-        if (match)
-            return i;
-    }
-    return 0;
+    if (name.isEmpty())
+        return 0;
+    const ListItem found = users.FindExactly(name);
+    return found.IsNothing() ? 0 : found.Index();
 }
 
 } // namespace
@@ -80,7 +73,7 @@ void OnUser(const QString &name, const QString &flags, const QString &product)
 
 void OnJoin(const QString &name, const QString &flags, const QString &product)
 {
-    WriteChat(name + QStringLiteral(" has joined the channel.") + LineEnd, Green);
+    WriteChat(name % QLatin1String(" has joined the channel.") % LineEnd, Green);
     const bool bannedOnEntry = Keeper::OnJoin(name, flags);
     AddUser(name, flags, product);
     Conversation::OnJoin(name, bannedOnEntry);
@@ -88,7 +81,7 @@ void OnJoin(const QString &name, const QString &flags, const QString &product)
 
 void OnLeave(const QString &name, const QString &)
 {
-    WriteChat(name + QStringLiteral(" has left the channel.") + LineEnd, Green);
+    WriteChat(name % QLatin1String(" has left the channel.") % LineEnd, Green);
     Conversation::OnLeave(name);
     Keeper::OnLeave(name);
     ListViewControl &users = Users();
@@ -108,12 +101,14 @@ void OnTalk(const QString &name, const QString &flags, const QString &text)
 {
     quint32 nameColor = Yellow;
     quint32 textColor = White;
-    if (flags.mid(3, 2) == u"2") {
+    // Read in place: a talk line is the most frequent line of all.
+    const QStringView flagsView(flags);
+    if (flagsView.mid(3, 2) == u"2") {
         nameColor = textColor = White;
-    } else if (flags.mid(3, 1) == u"1") {
+    } else if (flagsView.mid(3, 1) == u"1") {
         nameColor = textColor = Cyan;
     }
-    WriteChat(u'<' + name + QStringLiteral("> "), nameColor, text + LineEnd, textColor);
+    WriteChat(QChar(u'<') % name % QLatin1String("> "), nameColor, text % LineEnd, textColor);
     Conversation::OnTalk(name);
     Keeper::OnTalk(name, text);
     Attention::LineHeard(Attention::Heard::Talk, name, text);

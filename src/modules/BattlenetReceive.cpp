@@ -7,7 +7,9 @@
 #include <QScopeGuard>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <deque>
+#include <optional>
 
 namespace Battlenet {
 
@@ -47,6 +49,24 @@ bool isDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
+// Every line starts with a code of four digits: read without the general
+// conversion, which costs more than the rest of the line's framing.
+std::optional<int> SmallWholeNumber(QByteArrayView number)
+{
+    const bool negative = number.startsWith('-');
+    if (negative || number.startsWith('+'))
+        number = number.sliced(1);
+    if (number.isEmpty() || number.size() > 9)
+        return std::nullopt;
+    int value = 0;
+    for (const char digit : number) {
+        if (digit < '0' || digit > '9')
+            return std::nullopt;
+        value = value * 10 + (digit - '0');
+    }
+    return negative ? -value : value;
+}
+
 // Reads the number written at the start of text: blanks, tabs and line feeds
 // anywhere in it are passed over, and it is 0 when no number starts the text.
 double NumericValue(QStringView text)
@@ -82,6 +102,8 @@ double NumericValue(QStringView text)
         if (number.size() == beforeDigits)
             number.resize(mantissa);
     }
+    if (const std::optional<int> small = SmallWholeNumber(QByteArrayView(number.constData(), number.size())))
+        return *small;
     bool ok = false;
     const double value = QByteArray::fromRawData(number.constData(), number.size()).toDouble(&ok);
     return ok ? value : 0.0; // too large to hold reads as no number
@@ -190,8 +212,13 @@ int SplitFields(QString source, QStringList &pieces, const QString &delimiter)
     pieces.clear();
     if (delimiter.isEmpty())
         return 0;
+    // Blanks and other marks have no case: searching for them as they are
+    // finds the same places, many times faster.
+    const bool caseless = std::all_of(delimiter.cbegin(), delimiter.cend(),
+                                      [](QChar c) { return c.unicode() < 0x80 && !c.isLetter(); });
+    const Qt::CaseSensitivity sensitivity = caseless ? Qt::CaseSensitive : Qt::CaseInsensitive;
     qsizetype start = 0;
-    for (qsizetype found; (found = source.indexOf(delimiter, start, Qt::CaseInsensitive)) >= 0; start = found + 1) {
+    for (qsizetype found; (found = source.indexOf(delimiter, start, sensitivity)) >= 0; start = found + 1) {
         // Only the delimiter's first character is used up.
         if (found > start)
             pieces.append(source.sliced(start, found - start));

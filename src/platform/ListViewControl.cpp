@@ -1,6 +1,7 @@
 #include "platform/ListViewControl.h"
 
 #include "platform/Colors.h"
+#include "platform/ListViewSizes.h"
 #include "platform/ShownName.h"
 
 #include <QTimer>
@@ -76,6 +77,9 @@ ListViewControl::ListViewControl(QTreeWidget *tree) : tree_(tree), frame_(std::m
     // first row's height for all rather than laying out every name again
     // after each change of the list.
     tree_->setUniformRowHeights(true);
+    ListHeader::Install(tree_);
+    ListScrollBar::Install(tree_);
+    tree_->setItemDelegate(new ListRowDelegate(tree_));
 }
 
 ListViewControl::~ListViewControl() = default;
@@ -118,6 +122,7 @@ ListItem ListViewControl::Add(int index, const QString &text, int smallIcon)
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     changed();
     tree_->insertTopLevelItem(index - 1, item);
+    byName_.insert(text.toCaseFolded(), item);
     return ListItem(this, item, index - 1);
 }
 
@@ -128,7 +133,10 @@ ListItem ListViewControl::Item(int index) const
 
 void ListViewControl::Remove(int index)
 {
-    totalText_ -= fullText(checkedItem(index)).size();
+    QTreeWidgetItem *item = checkedItem(index);
+    const QString text = fullText(item);
+    totalText_ -= text.size();
+    byName_.remove(text.toCaseFolded(), item);
     changed();
     delete tree_->takeTopLevelItem(index - 1);
 }
@@ -137,17 +145,38 @@ void ListViewControl::Clear()
 {
     changed();
     tree_->clear();
+    byName_.clear();
     totalText_ = 0;
+}
+
+// Case folding maps each character alone, as the comparison ignoring case
+// does, so every entry that matches is among those under the folded text.
+template <typename Matches>
+ListItem ListViewControl::findFirst(const QString &text, Matches matches) const
+{
+    QTreeWidgetItem *first = nullptr;
+    int firstRow = -1;
+    const auto [from, to] = byName_.equal_range(text.toCaseFolded());
+    for (auto it = from; it != to; ++it) {
+        if (!matches(fullText(*it)))
+            continue;
+        const int row = tree_->indexOfTopLevelItem(*it);
+        if (row >= 0 && (firstRow < 0 || row < firstRow)) {
+            first = *it;
+            firstRow = row;
+        }
+    }
+    return first ? ListItem(this, first, firstRow) : ListItem();
 }
 
 ListItem ListViewControl::FindItem(const QString &text) const
 {
-    for (int i = 0; i < Count(); ++i) {
-        QTreeWidgetItem *item = tree_->topLevelItem(i);
-        if (fullText(item).compare(text, Qt::CaseInsensitive) == 0)
-            return ListItem(this, item, i);
-    }
-    return ListItem();
+    return findFirst(text, [&](const QString &entry) { return entry.compare(text, Qt::CaseInsensitive) == 0; });
+}
+
+ListItem ListViewControl::FindExactly(const QString &text) const
+{
+    return findFirst(text, [&](const QString &entry) { return entry == text; });
 }
 
 ListItem ListViewControl::SelectedItem() const

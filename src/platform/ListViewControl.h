@@ -5,6 +5,7 @@
 // using the empty result of FindItem/SelectedItem as an item) throw
 // ListViewError, so that callers which ignore errors can catch it.
 #include <QList>
+#include <QMultiHash>
 #include <QPixmap>
 #include <QString>
 #include <memory>
@@ -78,6 +79,8 @@ public:
     void Clear();
     // First entry whose whole text equals text, ignoring case; or nothing.
     ListItem FindItem(const QString &text) const;
+    // First entry whose whole text is text, case included; or nothing.
+    ListItem FindExactly(const QString &text) const;
     ListItem SelectedItem() const;
     void SetColumnHeader(const QString &text);
     QString ColumnHeader() const;
@@ -89,10 +92,16 @@ private:
     friend class ListItem;
     QTreeWidgetItem *checkedItem(int index) const;
     void changed() const;
+    template <typename Matches>
+    ListItem findFirst(const QString &text, Matches matches) const;
 
     QTreeWidget *tree_;
     const ImageList *icons_ = nullptr;
     std::unique_ptr<QTimer> frame_;
     quint64 lastSerial_ = 0;
     qsizetype totalText_ = 0;
+    // Entries by their case-folded text: a busy channel looks names up on
+    // every join, leave and flags change, and reading each entry to compare
+    // would cost more than everything else a line does.
+    QMultiHash<QString, QTreeWidgetItem *> byName_;
 };

@@ -22,6 +22,11 @@ QDateTime Now()
     return fixedMoment().isValid() ? fixedMoment() : QDateTime::currentDateTime();
 }
 
+qint64 NowMs()
+{
+    return fixedMoment().isValid() ? fixedMoment().toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
+}
+
 void Set(const QDateTime &moment)
 {
     fixedMoment() = moment;

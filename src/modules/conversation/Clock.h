@@ -7,6 +7,9 @@ namespace Clock {
 
 // Local time, with its offset from UTC.
 QDateTime Now();
+// The same moment as milliseconds since 1970 UTC; cheap enough for every
+// line received, as it needs no look-up of the local time zone.
+qint64 NowMs();
 // From now on Now() answers moment, until set again; an invalid moment goes
 // back to the system clock.
 void Set(const QDateTime &moment);

@@ -7,7 +7,7 @@
 #include "platform/System.h"
 
 #include <QHash>
-#include <map>
+#include <list>
 
 namespace SeenStore {
 
@@ -16,7 +16,7 @@ namespace {
 struct Entry
 {
     SeenFile::Line line;
-    quint64 order; // larger: recorded later
+    std::list<QString>::iterator place; // in Store::byAge
 };
 
 struct Store
@@ -25,9 +25,10 @@ struct Store
     bool changed = false;
     bool failureTold = false;
     QDateTime lastWrite;
-    QHash<QString, Entry> byName;        // lower-cased name -> entry
-    std::map<quint64, QString> byOrder;  // order -> lower-cased name, oldest first
-    quint64 nextOrder = 0;
+    QHash<QString, Entry> byName; // lower-cased name -> entry
+    // Lower-cased names, oldest first: a name seen again moves to the end,
+    // and the oldest drops from the front, without searching.
+    std::list<QString> byAge;
 };
 
 Store &store()
@@ -44,15 +45,17 @@ QString path()
 void put(Store &s, const SeenFile::Line &line)
 {
     const QString key = line.name.toLower();
-    const auto old = s.byName.constFind(key);
-    if (old != s.byName.constEnd())
-        s.byOrder.erase(old->order);
-    const quint64 order = s.nextOrder++;
-    s.byName.insert(key, Entry{line, order});
-    s.byOrder.emplace(order, key);
+    const auto found = s.byName.find(key);
+    if (found != s.byName.end()) {
+        found->line = line;
+        s.byAge.splice(s.byAge.end(), s.byAge, found->place);
+        return;
+    }
+    s.byAge.push_back(key);
+    s.byName.insert(key, Entry{line, std::prev(s.byAge.end())});
     if (s.byName.size() > MaxNames) {
-        s.byName.remove(s.byOrder.begin()->second);
-        s.byOrder.erase(s.byOrder.begin());
+        s.byName.remove(s.byAge.front());
+        s.byAge.pop_front();
     }
 }
 
@@ -92,7 +95,7 @@ void Record(const QString &name, const QString &channel)
     if (name.isEmpty())
         return;
     Store &s = loaded();
-    put(s, SeenFile::Line{name, channel, Clock::Now().toMSecsSinceEpoch()});
+    put(s, SeenFile::Line{name, channel, Clock::NowMs()});
     s.changed = true;
 }
 
@@ -130,8 +133,8 @@ void Save()
         return;
     QList<SeenFile::Line> lines;
     lines.reserve(s.byName.size());
-    for (const auto &[order, key] : s.byOrder)
-        lines << s.byName.value(key).line;
+    for (const QString &key : s.byAge)
+        lines << s.byName.constFind(key)->line;
     s.lastWrite = Clock::Now();
     const QString problem = SeenFile::Write(path(), lines);
     if (!problem.isEmpty()) {
