@@ -107,7 +107,7 @@ int main(int argc, char *argv[])
     // Ending at once (File > Exit, !quit, a signal) skips destructors: the
     // lock goes first, so no later program can mistake it for a live one.
     if (lock)
-        platform::SetEndProgramCleanup([&lock] { lock->unlock(); });
+        platform::AtEndProgram([&lock] { lock->unlock(); });
     frmBot window;
     if (!terminal)
         WindowPlacement::Keep(window);

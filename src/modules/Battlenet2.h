@@ -24,6 +24,9 @@ QString ReadOption(const QString &key);
 // A whole-number option: missing, empty, not a number or below least gives
 // fallback; above most gives most.
 qint64 ReadNumberOption(const QString &key, qint64 least, qint64 most, qint64 fallback);
+// An on/off option: 1, on, yes, true turn it on and 0, off, no, false turn it
+// off, in any case; anything else, or no key, gives fallback.
+bool ReadSwitchOption(const QString &key, bool fallback);
 
 // Waits at least tenths * 100 ms while events keep running.
 void Pause(qint32 tenths);

@@ -29,11 +29,6 @@ std::vector<std::function<void()>> &endWork()
     static std::vector<std::function<void()>> work;
     return work;
 }
-std::function<void()> &endCleanup()
-{
-    static std::function<void()> cleanup;
-    return cleanup;
-}
 QString &programDirOverride()
 {
     static QString dir;
@@ -72,20 +67,13 @@ void SetTickCountHandler(std::function<qint64()> clock)
 
 void EndProgram()
 {
-    for (const std::function<void()> &work : endWork())
-        work();
+    for (auto work = endWork().rbegin(); work != endWork().rend(); ++work)
+        (*work)();
     if (endHandler()) {
         endHandler()();
         return;
     }
-    if (endCleanup())
-        endCleanup()();
     std::_Exit(0);
-}
-
-void SetEndProgramCleanup(std::function<void()> cleanup)
-{
-    endCleanup() = std::move(cleanup);
 }
 
 void SetEndProgramHandler(std::function<void()> handler)

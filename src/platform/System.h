@@ -21,12 +21,10 @@ void SetTickCountHandler(std::function<qint64()> clock);
 // Tests install a handler that records the call instead (and then returns).
 void EndProgram();
 void SetEndProgramHandler(std::function<void()> handler);
-// Runs work first whenever the program ends, in the order registered, so
-// data kept in memory is written on every way out.
+// Runs work first whenever the program ends, so data kept in memory is
+// written on every way out. Work registered later runs first: what was set
+// up at start (the lock on the data folder) is let go after the data.
 void AtEndProgram(std::function<void()> work);
-// Runs just before the program ends at once, for what must not outlive it
-// (the lock on its data folder); nothing of the bot's runs there.
-void SetEndProgramCleanup(std::function<void()> cleanup);
 
 // The directory of the data files: the program's own, unless pointed
 // elsewhere (at start by ChooseProgramDir, in tests at a temporary one).

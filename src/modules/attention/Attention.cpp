@@ -13,12 +13,6 @@ bool isWordCharacter(QChar c)
     return c.isLetterOrNumber() || c == u'_' || c.isMark();
 }
 
-bool turnedOff(const QString &value)
-{
-    const QString v = value.trimmed().toLower();
-    return v == u"0" || v == u"off" || v == u"no" || v == u"false";
-}
-
 // The names the bot answers to: the one the server confirmed, and without
 // the "#2" a server adds when the account is logged on twice.
 QStringList botNames(const QString &confirmed)
@@ -74,7 +68,7 @@ void LineHeard(Heard kind, const QString &sender, const QString &text)
     if (window.IsActive() || !callsForAttention(kind, sender, text, window.strName))
         return;
     // Read only now: rare, and an edit of Config.ini counts at once.
-    if (turnedOff(Battlenet2::ReadOption(QStringLiteral("Notify"))))
+    if (!Battlenet2::ReadSwitchOption(QStringLiteral("Notify"), true))
         return;
     const QString shown = kind == Heard::Emote ? sender + u' ' + text : text;
     window.AskForAttention(noteTitle(kind, sender), shown);

@@ -20,11 +20,6 @@ QString fileName(const QDate &day)
     return FolderName + u'/' + day.toString(Qt::ISODate) + QStringLiteral(".txt");
 }
 
-bool turnedOff(const QString &value)
-{
-    static const QStringList off = {"0", "off", "no", "false"};
-    return off.contains(value.trimmed(), Qt::CaseInsensitive);
-}
 } // namespace
 
 LogFileSink::LogFileSink(ChatSinks::Clock clock) : LineSink(std::move(clock)) {}
@@ -72,7 +67,7 @@ QString LogFileSink::failed(const QDate &day, const QString &reason)
 
 void StartLogFiles()
 {
-    if (!turnedOff(Battlenet2::ReadOption(QStringLiteral("LogFiles"))))
+    if (Battlenet2::ReadSwitchOption(QStringLiteral("LogFiles"), true))
         ChatSinks::Add(std::make_unique<LogFileSink>());
 }
 

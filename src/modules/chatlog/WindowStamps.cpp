@@ -2,6 +2,7 @@
 
 #include "modules/Battlenet2.h"
 #include "platform/Colors.h"
+#include "platform/LineEnds.h"
 
 #include <optional>
 
@@ -21,27 +22,12 @@ State &state()
     return s;
 }
 
-bool turnedOn(const QString &value)
-{
-    const QString v = value.trimmed().toLower();
-    return v == u"1" || v == u"on" || v == u"yes" || v == u"true";
-}
-
-// The breaks the window and the log files both start a new line at.
-bool isLineBreak(QChar c)
-{
-    return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
-}
-
-// Where the line that starts at from ends, its break included.
+// Where the line that starts at from ends, its end included.
 qsizetype lineEnd(const QString &text, qsizetype from)
 {
     for (qsizetype i = from; i < text.size(); ++i) {
-        if (!isLineBreak(text[i]))
-            continue;
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        return i + 1;
+        if (const qsizetype length = platform::LineEndLength(text, i))
+            return i + length;
     }
     return text.size();
 }
@@ -49,7 +35,7 @@ qsizetype lineEnd(const QString &text, qsizetype from)
 
 void ReadOption()
 {
-    state().on = turnedOn(Battlenet2::ReadOption(QStringLiteral("Timestamps")));
+    state().on = Battlenet2::ReadSwitchOption(QStringLiteral("Timestamps"), false);
 }
 
 bool Enabled()
@@ -81,7 +67,7 @@ QList<Piece> Pieces(const QString &text, quint32 color, bool logEmpty)
         if (atStart)
             pieces.append({ChatSinks::LineSink::TimePrefix(s.clock()), platform::Grey});
         pieces.append({text.sliced(from, end - from), color});
-        atStart = isLineBreak(text[end - 1]);
+        atStart = platform::EndsLine(text[end - 1]);
         from = end;
     }
     s.atLineStart = atStart;
