@@ -18,6 +18,20 @@ void SendLine(const QString &line);
 // The same, ahead of lines still waiting: for the bot's own bans and kicks.
 void SendLineAhead(const QString &line);
 
+// Chat: text that somebody other than the bot's own code chose (an answer, a
+// greeting, a script's string). It never reaches the server as a command: a
+// line that would begin with '/' goes out with one leading blank, which a
+// server shows as talk.
+void SendChat(const QString &text);
+// An emote, "/me text".
+void SendEmote(const QString &text);
+// A whisper, "/w NAME text"; the text is chat.
+void SendWhisper(const QString &name, const QString &text);
+// The bot's own server commands, from a verb fixed in the code ("ban",
+// "kick", "unban", "join", ...) and its argument. Ahead: before waiting talk.
+void SendCommand(const QString &verb, const QString &argument);
+void SendCommandAhead(const QString &verb, const QString &argument);
+
 QString ReadSetting(const QString &section, const QString &key);
 // A key of the optional section [Options]; empty when missing.
 QString ReadOption(const QString &key);

@@ -22,4 +22,43 @@ void SendLineAhead(const QString &line)
     SendQueue::SendAhead(line);
 }
 
+namespace {
+
+QString AsChat(const QString &text)
+{
+    return text.startsWith(u'/') ? u' ' + text : text;
+}
+
+QString CommandLine(const QString &verb, const QString &argument)
+{
+    return u'/' + verb + u' ' + argument;
+}
+
+} // namespace
+
+void SendChat(const QString &text)
+{
+    SendLine(AsChat(text));
+}
+
+void SendEmote(const QString &text)
+{
+    SendLine(CommandLine(QStringLiteral("me"), text));
+}
+
+void SendWhisper(const QString &name, const QString &text)
+{
+    SendLine(CommandLine(QStringLiteral("w"), name + u' ' + text));
+}
+
+void SendCommand(const QString &verb, const QString &argument)
+{
+    SendLine(CommandLine(verb, argument));
+}
+
+void SendCommandAhead(const QString &verb, const QString &argument)
+{
+    SendLineAhead(CommandLine(verb, argument));
+}
+
 } // namespace Battlenet2
