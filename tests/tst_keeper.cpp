@@ -287,8 +287,9 @@ void tst_Keeper::bansGoAheadOfWaitingTalk()
     QCOMPARE(k.sent(), QByteArray("one\r\ntwo\r\n/ban troll Banned\r\n/ban trolly Banned\r\nthree\r\nfour\r\n"));
 }
 
-// A list that is there but cannot be read is told, kept in use as it was
-// and never saved over; the other lists work on.
+// A list that is there but cannot be read is told, kept as it was, never
+// saved over, and a change to it is answered as failed; the other lists
+// work on.
 void tst_Keeper::unreadableListIsKept()
 {
     KeptChannel k({{"Safelist.txt", "troll\r\n"}});
@@ -296,7 +297,8 @@ void tst_Keeper::unreadableListIsKept()
     QVERIFY(k.enter(true));
     QVERIFY(k.log().contains("Could not read Banlist.txt: not a plain file"));
     k.receive({TalkLine("alice", "!banadd carol"), JoinLine("carol"), TalkLine("alice", "!ban troll")});
-    QCOMPARE(k.sent(), QByteArray("Added carol to the ban list.\r\n/ban carol Banned\r\ntroll is on the safe list.\r\n"));
+    QCOMPARE(k.sent(),
+             QByteArray("Could not save Banlist.txt; the pattern was not added.\r\ntroll is on the safe list.\r\n"));
     QVERIFY(k.log().contains("Could not save Banlist.txt: the file could not be read"));
     QVERIFY(QFileInfo(k.f.path("Banlist.txt")).isDir());
 }
