@@ -4,6 +4,7 @@
 #include "modules/keeper/AccessLevels.h"
 #include "modules/keeper/ChannelLists.h"
 #include "modules/keeper/FloodGuard.h"
+#include "modules/keeper/Privilege.h"
 #include "platform/BotWindow.h"
 #include "platform/Colors.h"
 
@@ -61,7 +62,7 @@ bool IsSelf(const QString &name)
 
 bool IsProtected(const QString &name)
 {
-    return ChannelLists::IsSafe(name) || AccessLevels::LevelOf(name) > AccessLevels::NoLevel;
+    return ChannelLists::IsSafe(name) || Privilege::TargetLevel(name) > AccessLevels::NoLevel;
 }
 
 // Blizzard's flags: 0x01 server administrator, 0x02 channel operator
