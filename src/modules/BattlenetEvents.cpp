@@ -7,6 +7,7 @@
 #include "modules/conversation/Conversation.h"
 #include "modules/keeper/Keeper.h"
 #include "modules/modCommands.h"
+#include "modules/sending/SendQueue.h"
 #include "platform/BotWindow.h"
 #include "platform/Colors.h"
 #include "platform/ListViewControl.h"
@@ -169,6 +170,7 @@ void OnInfo(const QString &text)
 void OnError(const QString &text)
 {
     WriteChat(text + LineEnd, Red);
+    SendQueue::OnServerError(text);
     Keeper::OnError(text);
 }
 
