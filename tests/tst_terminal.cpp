@@ -76,6 +76,7 @@ private slots:
     void inputLinesArriveWhole();
     void inputLinesDecodedAndBounded_data();
     void inputLinesDecodedAndBounded();
+    void inputLinesNeverReenterTheirHandler();
     void helpListsEveryOption();
     void runsWithoutDisplay_data();
     void runsWithoutDisplay();
@@ -185,6 +186,46 @@ void tst_Terminal::inputLinesDecodedAndBounded()
         got << line.at(0).toString();
     QCOMPARE(got, lines);
     QCOMPARE(cut.count(), cuts);
+}
+
+// A handler that lets events run (sending does) must not be handed the next
+// line from inside itself: every 64 KiB line would nest one level deeper.
+void tst_Terminal::inputLinesNeverReenterTheirHandler()
+{
+    int ends[2];
+    QCOMPARE(::pipe(ends), 0);
+    platform::InputLines input(ends[0]);
+    QStringList got;
+    int depth = 0, deepest = 0;
+    connect(&input, &platform::InputLines::LineRead, this, [&](const QString &line) {
+        deepest = qMax(deepest, ++depth);
+        got << line;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        --depth;
+    });
+    QSignalSpy ended(&input, &platform::InputLines::Ended);
+    // More than one read's worth waits at once, as when a file is piped in.
+    QByteArray typed;
+    QStringList lines;
+    for (int i = 0; i < 500; ++i) {
+        const QByteArray line = QByteArray::number(i).rightJustified(100, '.');
+        lines << QString::fromLatin1(line);
+        typed += line + '\n';
+    }
+    QCOMPARE(::write(ends[1], typed.constData(), typed.size()), typed.size());
+    const QByteArray endless(3 * platform::InputLines::MaxLineCharacters, 'z');
+    lines << QString(platform::InputLines::MaxLineCharacters, u'z');
+    for (qsizetype at = 0; at < endless.size(); at += 4096) {
+        const QByteArray piece = endless.mid(at, 4096);
+        QTRY_VERIFY(unreadBytes(ends[0]) < 32768);
+        QCOMPARE(::write(ends[1], piece.constData(), piece.size()), piece.size());
+    }
+    ::close(ends[1]);
+    QTRY_COMPARE(ended.count(), 1);
+    ::close(ends[0]);
+    QCOMPARE(deepest, 1);
+    QCOMPARE(got, lines);
 }
 
 void tst_Terminal::helpListsEveryOption()
