@@ -81,6 +81,7 @@ private slots:
     void runsWithoutDisplay_data();
     void runsWithoutDisplay();
     void lineWhileNotConnectedIsDropped();
+    void emptySettingsToldOnce();
     void closedStandardOutputIsSurvived();
 
 private:
@@ -308,6 +309,34 @@ void tst_Terminal::lineWhileNotConnectedIsDropped()
     bot.terminate();
     QTRY_COMPARE_WITH_TIMEOUT(bot.state(), QProcess::NotRunning, 10000);
     QCOMPARE(bot.exitCode(), 0);
+}
+
+// As a service with a Config.ini never filled in, the journal gets one line,
+// not an attempt every few seconds for ever.
+void tst_Terminal::emptySettingsToldOnce()
+{
+    QTemporaryDir home;
+    const QString program = home.filePath("VantarisChat");
+    QVERIFY(QFile::copy(QStringLiteral(BOT_PROGRAM), program));
+    QFile config(home.filePath("Config.ini"));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write("[Login]\r\nUser=\r\nPass=\r\nServer=\r\nHome=\r\nTrigger=\r\n");
+    config.close();
+    QProcess bot;
+    bot.setProcessEnvironment(withoutDisplay());
+    bot.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    bot.start(program, {"--terminal", "--connect"});
+    QVERIFY(bot.waitForStarted());
+    Output out{bot, {}};
+    const QByteArray told = "] Fill in Server, User and Pass in " + QDir(home.path()).filePath("Config.ini").toUtf8()
+                            + " (Setup > Bot Setup)\n";
+    QTRY_VERIFY_WITH_TIMEOUT(out.contains(told), 10000);
+    QVERIFY(!QTest::qWaitFor([&] { return out.all().count('\n') > 1; }, 1500)); // ten ticks of the watchdog
+    bot.terminate();
+    QTRY_COMPARE_WITH_TIMEOUT(bot.state(), QProcess::NotRunning, 10000);
+    QCOMPARE(bot.exitCode(), 0);
+    QCOMPARE(out.all().count(told), 1);
+    QVERIFY2(!out.text.contains("Host not found"), out.text.constData());
 }
 
 // A service whose journal went away, or a shell pipe closed early: the bot

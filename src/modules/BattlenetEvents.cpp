@@ -8,6 +8,7 @@
 #include "modules/keeper/Keeper.h"
 #include "modules/modCommands.h"
 #include "modules/sending/SendQueue.h"
+#include "modules/settings/ConfigCheck.h"
 #include "platform/BotWindow.h"
 #include "platform/Colors.h"
 #include "platform/ListViewControl.h"
@@ -189,6 +190,7 @@ void OnName(const QString &name)
     Conversation::OnLoggedOn();
     modCommands::LoadUsers();
     Keeper::OnLogon();
+    ConfigCheck::TellMistakes();
     MainWindow().strName = name;
     WriteChat(QStringLiteral("Logged on as: ") + name + LineEnd, Blue);
 }
