@@ -17,8 +17,16 @@ void frmBot::cmdSend_Click()
         return;
     const QString text = txtSend->text();
     txtSend->setText(QString());
+    SendTyped(text);
+}
+
+bool frmBot::SendTyped(const QString &text)
+{
+    if (Winsock->State() != SocketControl::sckConnected)
+        return false;
     Battlenet2::SendLine(text);
     platform::PumpEvents();
+    return true;
 }
 
 void frmBot::ChannelUsers_Click()

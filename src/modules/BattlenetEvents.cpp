@@ -9,6 +9,8 @@
 #include "modules/keeper/KeepingSummary.h"
 #include "modules/mistakes/Mistakes.h"
 #include "modules/modCommands.h"
+#include "modules/sending/SendQueue.h"
+#include "modules/settings/ConfigCheck.h"
 #include "platform/BotWindow.h"
 #include "platform/Colors.h"
 #include "platform/ListViewControl.h"
@@ -171,6 +173,7 @@ void OnInfo(const QString &text)
 void OnError(const QString &text)
 {
     WriteChat(text + LineEnd, Red);
+    SendQueue::OnServerError(text);
     Keeper::OnError(text);
 }
 
@@ -192,6 +195,7 @@ void OnName(const QString &name)
     Conversation::OnLoggedOn();
     modCommands::LoadUsers();
     Keeper::OnLogon();
+    ConfigCheck::TellMistakes();
     MainWindow().strName = name;
     WriteChat(QStringLiteral("Logged on as: ") + name + LineEnd, Blue);
     KeepingSummary::Tell();

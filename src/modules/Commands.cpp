@@ -198,6 +198,14 @@ QStringList WordsFor(const QString &name)
     return words;
 }
 
+QStringList AllWords()
+{
+    QStringList words;
+    for (const Command &command : commands)
+        words << WordOf(command);
+    return words;
+}
+
 namespace {
 
 // Only one command can match a text, so the first match is the only one.

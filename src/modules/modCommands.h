@@ -32,5 +32,7 @@ void Reply(const QString &text);
 void ReplyUsage(const QString &word);
 // The command words name may use, in the table's order.
 QStringList WordsFor(const QString &name);
+// Every word [Levels] of Config.ini may name, in the table's order.
+QStringList AllWords();
 
 } // namespace modCommands
