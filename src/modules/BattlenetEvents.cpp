@@ -6,6 +6,7 @@
 #include "modules/connection/ReconnectBackoff.h"
 #include "modules/conversation/Conversation.h"
 #include "modules/keeper/Keeper.h"
+#include "modules/mistakes/Mistakes.h"
 #include "modules/modCommands.h"
 #include "modules/sending/SendQueue.h"
 #include "modules/settings/ConfigCheck.h"
@@ -188,9 +189,12 @@ void OnName(const QString &name)
     // Before the reload, which lets events run: the connection may end there.
     ReconnectBackoff::ConnectionLoggedOn();
     Conversation::OnLoggedOn();
+    // What the files hold that the bot cannot use is told anew each logon.
+    Mistakes::BeginLogon();
     modCommands::LoadUsers();
     Keeper::OnLogon();
     ConfigCheck::TellMistakes();
+    Mistakes::EndLogon();
     MainWindow().strName = name;
     WriteChat(QStringLiteral("Logged on as: ") + name + LineEnd, Blue);
 }

@@ -175,6 +175,8 @@ QStringList AllWords()
     QStringList words;
     for (const Command &command : commands)
         words << WordOf(command);
+    // Not a word of its own: the level at which "say" may send commands.
+    words << QStringLiteral("saycommand");
     return words;
 }
 
