@@ -1,6 +1,7 @@
 // Faults of the server and of Config.ini, each met by the whole bot over
 // loopback: it keeps running, says in the chat log what went wrong, keeps its
 // user database, and works as before once the fault is gone.
+#include "LogonSummary.h"
 #include "BotFixture.h"
 #include "ScriptedGateway.h"
 
@@ -25,6 +26,7 @@ const QStringList Listed{"alice", "bob"};
 
 const Segments LoggedOn{{"Connected To Battle.net\r\n", Green},
                         {"Logged on as: bot1\r\n", Blue},
+                        {KeepingNothing, Yellow},
                         {"Joined Channel: Lobby\r\n", Green}};
 const Segments Talked{{"<alice> ", Yellow}, {"hello\r\n", White}};
 
@@ -308,8 +310,8 @@ void tst_Faults::unusableConfigIni()
     s.talk();
     QTRY_VERIFY(s.logEndsWith("hello\r\n"));
     QCOMPARE(s.log().mid(before.size()),
-             said + "Disconnected!\r\nConnected To Battle.net\r\nLogged on as: bot1\r\n"
-                 "Joined Channel: Lobby\r\n<alice> hello\r\n");
+             said + "Disconnected!\r\nConnected To Battle.net\r\nLogged on as: bot1\r\n" + KeepingNothing
+                 + "Joined Channel: Lobby\r\n<alice> hello\r\n");
     VERIFY_BOT_KEPT(s);
 }
 

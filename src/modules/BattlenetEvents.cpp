@@ -6,6 +6,10 @@
 #include "modules/connection/ReconnectBackoff.h"
 #include "modules/conversation/Conversation.h"
 #include "modules/keeper/Keeper.h"
+<<<<<<< HEAD
+=======
+#include "modules/keeper/KeepingSummary.h"
+>>>>>>> trust
 #include "modules/mistakes/Mistakes.h"
 #include "modules/modCommands.h"
 #include "modules/sending/SendQueue.h"
@@ -184,19 +188,21 @@ void OnEmote(const QString &name, const QString &, const QString &text)
     Attention::LineHeard(Attention::Heard::Emote, name, text);
 }
 
+// What the files hold that the bot passes over is told as they are read,
+// then a summary of what it keeps.
 void OnName(const QString &name)
 {
+    Mistakes::BeginLogon();
     // Before the reload, which lets events run: the connection may end there.
     ReconnectBackoff::ConnectionLoggedOn();
     Conversation::OnLoggedOn();
-    // What the files hold that the bot cannot use is told anew each logon.
-    Mistakes::BeginLogon();
     modCommands::LoadUsers();
     Keeper::OnLogon();
     ConfigCheck::TellMistakes();
     Mistakes::EndLogon();
     MainWindow().strName = name;
     WriteChat(QStringLiteral("Logged on as: ") + name + LineEnd, Blue);
+    KeepingSummary::Tell();
 }
 
 } // namespace Battlenet
