@@ -6,10 +6,7 @@
 #include "modules/connection/ReconnectBackoff.h"
 #include "modules/conversation/Conversation.h"
 #include "modules/keeper/Keeper.h"
-<<<<<<< HEAD
-=======
 #include "modules/keeper/KeepingSummary.h"
->>>>>>> trust
 #include "modules/mistakes/Mistakes.h"
 #include "modules/modCommands.h"
 #include "modules/sending/SendQueue.h"
@@ -199,7 +196,6 @@ void OnName(const QString &name)
     modCommands::LoadUsers();
     Keeper::OnLogon();
     ConfigCheck::TellMistakes();
-    Mistakes::EndLogon();
     MainWindow().strName = name;
     WriteChat(QStringLiteral("Logged on as: ") + name + LineEnd, Blue);
     KeepingSummary::Tell();
