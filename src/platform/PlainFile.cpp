@@ -19,8 +19,13 @@ std::optional<QByteArray> ReadPlainFile(const QString &path, QString &error, qin
         error = file.errorString();
         return std::nullopt;
     }
-    // Read one byte past the limit: the size the system tells may be stale.
-    const QByteArray bytes = file.read(maxBytes + 1);
+    // Asked first, so a huge file is never read in; checked again after, as
+    // the file may have grown in between.
+    if (file.size() > maxBytes) {
+        error = QStringLiteral("larger than %1 bytes").arg(maxBytes);
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         error = file.errorString();
         return std::nullopt;
