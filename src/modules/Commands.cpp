@@ -4,6 +4,7 @@
 #include "modules/Battlenet2.h"
 #include "modules/conversation/InfoCommands.h"
 #include "modules/conversation/ReplyContext.h"
+#include "modules/custom/Custom.h"
 #include "modules/keeper/AccessLevels.h"
 #include "modules/keeper/KeeperCommands.h"
 #include "modules/sending/SendQueue.h"
@@ -136,7 +137,13 @@ QStringList WordsFor(const QString &name)
         if (Allowed(name, command))
             words << WordOf(command);
     }
-    return words;
+    return words + Custom::WordsFor(name);
+}
+
+bool IsCommandWord(const QString &word)
+{
+    return std::any_of(std::begin(commands), std::end(commands),
+                       [&](const Command &command) { return WordOf(command) == word; });
 }
 
 namespace {
@@ -164,6 +171,9 @@ void RunCommandFrom(const QString &name, const QString &text, bool whispered)
             return;
         }
     }
+    // A word the table does not know may be the keeper's own.
+    if (text.startsWith(trigger, Qt::CaseInsensitive))
+        Custom::RunWord(name, text.mid(trigger.size()), whispered);
 }
 
 } // namespace

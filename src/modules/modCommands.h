@@ -27,7 +27,9 @@ void RunCommand(const QString &name, const QString &text);
 void RunWhisperedCommand(const QString &name, const QString &text);
 // A command's answer to whoever gave it.
 void Reply(const QString &text);
-// The command words name may use, in the table's order.
+// The command words name may use, in the table's order, then the own ones.
 QStringList WordsFor(const QString &name);
+// A word of the table (without its blank), whoever may use it.
+bool IsCommandWord(const QString &word);
 
 } // namespace modCommands

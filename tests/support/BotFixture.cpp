@@ -7,9 +7,11 @@
 #include "modules/chatlog/WindowStamps.h"
 #include "modules/connection/ReconnectBackoff.h"
 #include "modules/conversation/Conversation.h"
+#include "modules/custom/Custom.h"
 #include "modules/keeper/Keeper.h"
 #include "modules/sending/SendQueue.h"
 #include "modules/modCommands.h"
+#include "modules/scripts/Scripts.h"
 #include "platform/System.h"
 
 #include <QDir>
@@ -35,6 +37,8 @@ void ResetModuleState()
     platform::SetTickCountHandler({});
     Conversation::Reset();
     Keeper::Reset();
+    Custom::Reset();
+    Scripts::Reset();
 }
 
 QStringList UserListEntries(const BotWindow &window)
