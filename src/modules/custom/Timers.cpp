@@ -38,7 +38,9 @@ State &state()
     return s;
 }
 
-void Tick()
+} // namespace
+
+void OnTick()
 {
     const qint64 now = platform::TickCount();
     if (Battlenet::strChannel.isEmpty())
@@ -52,6 +54,8 @@ void Tick()
     }
 }
 
+namespace {
+
 void StartTicking(bool on)
 {
     State &s = state();
@@ -63,7 +67,7 @@ void StartTicking(bool on)
         return;
     s.ticker = std::make_unique<QTimer>();
     s.ticker->setInterval(TickMs);
-    QObject::connect(s.ticker.get(), &QTimer::timeout, [] { Tick(); });
+    QObject::connect(s.ticker.get(), &QTimer::timeout, [] { OnTick(); });
     s.ticker->start();
 }
 

@@ -15,6 +15,8 @@ qsizetype Count();
 void OnChannel();
 // Somebody other than the bot spoke in the channel.
 void Heard();
+// Each second: the lines whose time has come.
+void OnTick();
 // "Every 1800 s, next in 95 s: Read the topic." a line.
 QStringList Listing();
 void Reset();
