@@ -154,8 +154,11 @@ int ScriptHost::StartTimer(double seconds, const QJSValue &fn, bool repeat)
 void ScriptHost::StopTimer(int id)
 {
     QTimer *timer = timers_.take(id);
-    if (timer)
-        timer->deleteLater();
+    if (!timer)
+        return;
+    timer->stop();
+    timer->deleteLater(); // it may be the one calling
+
 }
 
 void ScriptHost::ThrowError(const QString &message)
