@@ -79,13 +79,12 @@ bool ScriptHost::Load()
 
 void ScriptHost::Deliver(Scripts::Event event, const QJSValueList &args)
 {
-    const QString what = Scripts::EventName(event) + QStringLiteral(" handler");
     // A handler may add handlers: the ones listed now are the ones called.
     const QList<QJSValue> handlers = handlers_[int(event)];
     for (const QJSValue &handler : handlers) {
         if (!IsOn())
             return;
-        call(handler, args, what);
+        call(handler, args, [event] { return Scripts::EventName(event) + QStringLiteral(" handler"); });
     }
 }
 
@@ -95,7 +94,7 @@ void ScriptHost::RunWord(const QString &word, const QString &speaker, const QStr
     if (found == words_.cend() || !IsOn())
         return;
     const QJSValue reply = replyMaker_.call({speaker, whispered});
-    call(found->handler, {speaker, args, reply}, QStringLiteral("!") + word + QStringLiteral(" command"));
+    call(found->handler, {speaker, args, reply}, [&word] { return QStringLiteral("!") + word + QStringLiteral(" command"); });
 }
 
 void ScriptHost::Listen(const QString &event, const QJSValue &handler)
@@ -139,12 +138,11 @@ int ScriptHost::StartTimer(double seconds, const QJSValue &fn, bool repeat)
     auto *timer = new QTimer;
     timer->setSingleShot(!repeat);
     timer->setInterval(int(ms));
-    const QString what = repeat ? QStringLiteral("every timer") : QStringLiteral("after timer");
-    QObject::connect(timer, &QTimer::timeout, this, [this, id, fn, repeat, what] {
+    QObject::connect(timer, &QTimer::timeout, this, [this, id, fn, repeat] {
         if (!repeat)
             StopTimer(id);
         if (IsOn())
-            call(fn, {}, what);
+            call(fn, {}, [repeat] { return repeat ? QStringLiteral("every timer") : QStringLiteral("after timer"); });
     });
     timers_.insert(id, timer);
     timer->start();
@@ -166,12 +164,12 @@ void ScriptHost::ThrowError(const QString &message)
     engine_.throwError(QJSValue::GenericError, message);
 }
 
-void ScriptHost::call(const QJSValue &fn, const QJSValueList &args, const QString &what)
+void ScriptHost::call(const QJSValue &fn, const QJSValueList &args, const Naming &what)
 {
     watchdog_.Begin(&engine_);
     const QJSValue result = QJSValue(fn).call(args);
     if (watchdog_.End()) {
-        stopped(what);
+        stopped(what());
         return;
     }
     if (result.isError())

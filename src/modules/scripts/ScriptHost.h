@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QTimer;
@@ -58,8 +59,9 @@ public:
 
 private:
     // A guarded call: timed by the watchdog, errors told. what names the
-    // call in the message ("talk handler").
-    void call(const QJSValue &fn, const QJSValueList &args, const QString &what);
+    // call in the message ("talk handler"), made only when one is told.
+    using Naming = std::function<QString()>;
+    void call(const QJSValue &fn, const QJSValueList &args, const Naming &what);
     void stopped(const QString &what);
     void tellError(const QJSValue &error);
     void switchOff(const QString &why);
