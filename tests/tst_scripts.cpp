@@ -7,17 +7,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
 
-using Scripts = QMap<QString, QByteArray>;
+using ScriptFiles = QMap<QString, QByteArray>;
 
 // The channel of KeptChannel with scripts in scripts/ and, when given,
 // [Scripts] lines; enter() loads them at the logon.
 struct ScriptedChannel : KeptChannel
 {
-    explicit ScriptedChannel(const Scripts &scripts, const QByteArray &sections = {})
+    explicit ScriptedChannel(const ScriptFiles &scripts, const QByteArray &sections = {})
         : KeptChannel({{"Access.txt", "mod 70\r\n"}}, sections, "PaceUnits=0\r\nWhisperCommands=1\r\n")
     {
         QDir(f.dir.path()).mkdir("scripts");
@@ -62,6 +63,7 @@ private slots:
     void errorsToldWithFileAndLine_data();
     void errorsToldWithFileAndLine();
     void changedFilesLoadAtTheNextLogon();
+    void examples();
 };
 
 // Each event reaches its handlers after the bot's own handling, with its arguments.
@@ -235,7 +237,7 @@ void tst_Scripts::storeOutlivesARestart()
     QCOMPARE(QFile::permissions(k.f.path("scripts/count.store.json")) & 0x0077, QFileDevice::Permissions());
 
     k.gateway.clearReceived();
-    ::Scripts::Reset(); // as the program ending and starting again
+    Scripts::Reset(); // as the program ending and starting again
     k.receive({"2010 NAME bot1", TalkLine("bob", "!count")});
     QCOMPARE(k.sent(), QByteArray("n=8 [\"bob\",{\"deep\":true}] null\r\n"));
 }
@@ -317,6 +319,32 @@ void tst_Scripts::changedFilesLoadAtTheNextLogon()
     k.f.writeFile("scripts/a.js", "bot.command('a', 0, function (w, a, reply) { reply('two!'); });\n");
     k.receive({TalkLine("bob", "!a"), "2010 NAME bot1", TalkLine("bob", "!a")});
     QCOMPARE(k.sent(), QByteArray("one\r\ntwo!\r\n"));
+}
+
+// The shipped examples, as a keeper would first try them.
+void tst_Scripts::examples()
+{
+    ScriptFiles scripts;
+    for (const char *name : {"dice.js", "quotes.js", "welcome-back.js"}) {
+        QFile file(QStringLiteral(EXAMPLES_DIR "/") + name);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        scripts.insert(name, file.readAll());
+    }
+    ScriptedChannel k(scripts);
+    k.f.writeFile("scripts/welcome-back.store.json", "{\"bob\": {\"when\": 0, \"channel\": \"Old Room\"}}");
+    QVERIFY(k.enter(false));
+    k.receive({TalkLine("bob", "!roll 3d6"), TalkLine("bob", "!roll 2x"), TalkLine("bob", "!quote"),
+               TalkLine("mod", "!addquote Lag is a state of mind."), TalkLine("bob", "!quote 1"), JoinLine("bob")});
+    const QString wire = QString::fromUtf8(k.sent());
+    const QRegularExpression expected(
+        "^bob rolls 3d6: (\\d) \\+ (\\d) \\+ (\\d) = \\d+\r\n"
+        "Roll like this: !roll 2d6\r\n"
+        "The quote book is empty. Add one with !addquote.\r\n"
+        "Added quote 1.\r\n"
+        "Quote 1 of 1: Lag is a state of mind.\r\n"
+        "Welcome back, bob! Last seen \\d+ days ago in Old Room.\r\n$");
+    QVERIFY2(expected.match(wire).hasMatch(), qPrintable(wire));
+    QVERIFY(!k.log().contains(".js:"));
 }
 
 QTEST_MAIN(tst_Scripts)
