@@ -1,11 +1,14 @@
 // What scripts cost the receive path. Prints:
-//  - recorded channel traffic through ReceiveData into the real window
-//    (offscreen), with no scripts and with three scripts that each listen to
-//    every talk line, and the pace with scripts as a share of the pace
-//    without (goal: at least 80 %);
+//  - the recorded channel traffic of bench_receive (full path: framing,
+//    dispatch, handlers, chat log, user list, into a shown offscreen window),
+//    with no scripts and with three scripts that each listen to every talk
+//    line, and the pace with scripts as a share of the pace without (goal:
+//    at least 80 %);
 //  - the cost of one event delivered to one script handler, and of one
 //    event with no script listening.
-// Usage: bench_scripts [lines]   (default 100000)
+// Usage: bench_scripts [lines [events]]   (defaults 100000 and 200000)
+#include "BenchSupport.h"
+#include "BenchTraffic.h"
 #include "forms/frmBot.h"
 #include "modules/Battlenet.h"
 #include "modules/scripts/Scripts.h"
@@ -17,46 +20,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <random>
 
 namespace {
-
-// Talk most of all, users coming and going, now and then an emote.
-QStringList RecordedLines(int count)
-{
-    std::mt19937 random(7);
-    auto pick = [&](int n) { return int(random() % unsigned(n)); };
-    const QString words = QStringLiteral("anyone up for a game tonight? gg that was close, rematch in five minutes. "
-                                         "lag is terrible today who wants to trade runes need help with the quest ");
-    QStringList lines{QStringLiteral("1007 CHANNEL \"Clan Bench\"")};
-    for (int i = 0; i < 60; ++i)
-        lines << QStringLiteral("1001 USER user%1 0010 [CHAT]").arg(i);
-    while (lines.size() < count) {
-        const int kind = pick(100);
-        const QString who = QStringLiteral("user%1").arg(pick(60));
-        const QString said = words.mid(pick(words.size() - 90), 10 + pick(80)).trimmed();
-        if (kind < 80)
-            lines << QStringLiteral("1005 TALK %1 0010 \"%2\"").arg(who, said);
-        else if (kind < 90)
-            lines << QStringLiteral("1009 USER %1 0010").arg(who);
-        else
-            lines << QStringLiteral("1023 EMOTE %1 0010 \"%2\"").arg(who, said);
-    }
-    return lines;
-}
-
-QStringList Blocks(const QStringList &lines)
-{
-    std::mt19937 random(11);
-    const QString stream = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    QStringList blocks;
-    for (qsizetype at = 0; at < stream.size();) {
-        const qsizetype size = 64 + qsizetype(random() % 4033);
-        blocks << stream.mid(at, size);
-        at += size;
-    }
-    return blocks;
-}
 
 // Three scripts of the kind a channel keeps, each listening to every talk
 // line: a line counter, a memory of who spoke last, a watch for "gg".
@@ -80,16 +45,22 @@ void LogOn()
     Battlenet::ReceiveData(QStringLiteral("2010 NAME bot1\r\n"));
 }
 
+// Processor seconds, so that other programs on the machine do not count; a
+// fresh window each time, as bench_receive does; the scripts are loaded at
+// the logon.
 double Receive(const QStringList &blocks)
 {
+    frmBot window;
+    window.show();
+    QCoreApplication::processEvents();
+    LogOn();
     Battlenet::ResetReceive();
-    QElapsedTimer clock;
-    clock.start();
+    const double start = bench::ProcessorSeconds();
     for (const QString &block : blocks) {
         Battlenet::ReceiveData(block);
         QCoreApplication::processEvents();
     }
-    return clock.nsecsElapsed() / 1e9;
+    return bench::ProcessorSeconds() - start;
 }
 
 double NsPerEvent(int count)
@@ -110,18 +81,15 @@ int main(int argc, char *argv[])
     const int total = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir dir;
     platform::SetProgramDir(dir.path());
-    frmBot window;
-    window.show();
-    const QStringList blocks = Blocks(RecordedLines(total));
+    const QStringList blocks = bench::Blocks(bench::RecordedLines(total, 1), 2);
+    Receive(bench::Blocks(bench::RecordedLines(5000, 3), 2)); // fonts and glyph caches
 
-    std::printf("receive path, %d lines (best of 3 rounds each):\n", total);
+    std::printf("receive path, %d lines, processor time (best of 3 rounds each):\n", total);
     double without = 1e9, with = 1e9;
     for (int round = 0; round < 3; ++round) {
         Scripts::Reset();
-        LogOn();
         without = std::min(without, Receive(blocks));
         WriteScripts(dir.path());
-        LogOn();
         with = std::min(with, Receive(blocks));
         QDir(dir.path() + QStringLiteral("/scripts")).removeRecursively();
     }
@@ -129,7 +97,8 @@ int main(int argc, char *argv[])
     std::printf("  %-34s %9.0f lines/s\n", "three scripts on every talk line", total / with);
     std::printf("  %-34s %8.1f %%  (goal: at least 80 %%)\n", "pace with scripts", 100.0 * without / with);
 
-    const int events = 200000;
+    const int events = argc > 2 ? std::atoi(argv[2]) : 200000;
+    frmBot window;
     Scripts::Reset();
     LogOn();
     const double none = NsPerEvent(events);
