@@ -163,7 +163,7 @@ void tst_Custom::helpListsOwnWordsAfterTheBots()
     KeptChannel k({{"Answers.txt", "rules 1 x\r\nsecret 95 y\r\nsite 0 z\r\n"}, {"Access.txt", levels}});
     QVERIFY(k.enter(false));
     k.receive({TalkLine("mod", "!help")});
-    const QByteArray wire = k.sent().replace("\r\n", ", ");
+    const QByteArray wire = k.sent().replace(",\r\n", ", ").replace("\r\n", ", ");
     QVERIFY2(wire.contains("seen, answeradd, answerdel, trigadd, trigdel, timers, rules, site, "), wire);
     QVERIFY(!wire.contains("secret"));
     QVERIFY(!wire.contains("reload"));

@@ -9,6 +9,8 @@
 #include "modules/keeper/Keeper.h"
 #include "modules/modCommands.h"
 #include "modules/scripts/Scripts.h"
+#include "modules/sending/SendQueue.h"
+#include "modules/settings/ConfigCheck.h"
 #include "platform/BotWindow.h"
 #include "platform/Colors.h"
 #include "platform/ListViewControl.h"
@@ -182,6 +184,7 @@ void OnInfo(const QString &text)
 void OnError(const QString &text)
 {
     WriteChat(text + LineEnd, Red);
+    SendQueue::OnServerError(text);
     Keeper::OnError(text);
     Scripts::OnEvent(Event::Error, text);
 }
@@ -203,6 +206,7 @@ void OnName(const QString &name)
     Conversation::OnLoggedOn();
     modCommands::LoadUsers();
     Keeper::OnLogon();
+    ConfigCheck::TellMistakes();
     MainWindow().strName = name;
     WriteChat(QStringLiteral("Logged on as: ") + name + LineEnd, Blue);
     Custom::OnLogon();

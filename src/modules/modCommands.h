@@ -29,7 +29,7 @@ void RunWhisperedCommand(const QString &name, const QString &text);
 void Reply(const QString &text);
 // The command words name may use, in the table's order, then the own ones.
 QStringList WordsFor(const QString &name);
-// A word of the table (without its blank), whoever may use it.
-bool IsCommandWord(const QString &word);
+// Every word [Levels] of Config.ini may name, in the table's order.
+QStringList AllWords();
 
 } // namespace modCommands

@@ -5,7 +5,9 @@
 #include "modules/Battlenet.h"
 #include "modules/chatlog/ChatSinks.h"
 #include "modules/chatlog/WindowStamps.h"
+#include "modules/connection/LoginSettings.h"
 #include "modules/connection/ReconnectBackoff.h"
+#include "modules/mistakes/Mistakes.h"
 #include "modules/conversation/Conversation.h"
 #include "modules/custom/Custom.h"
 #include "modules/keeper/Keeper.h"
@@ -39,6 +41,8 @@ void ResetModuleState()
     Keeper::Reset();
     Custom::Reset();
     Scripts::Reset();
+    LoginSettings::Release();
+    Mistakes::BeginLogon();
 }
 
 QStringList UserListEntries(const BotWindow &window)

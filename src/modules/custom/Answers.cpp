@@ -51,10 +51,10 @@ void Collect(bool tell)
         const std::optional<Answer> answer = Parse(entries[i], why);
         if (!answer) {
             if (tell)
-                OwnFiles::TellSkipped(FileName, i, entries[i], why);
+                OwnFiles::TellSkipped(s.file, i, why);
         } else if (Custom::IsBotWord(answer->word)) {
             if (tell)
-                OwnFiles::TellBotWord(FileName, i, answer->word);
+                OwnFiles::TellBotWord(s.file, i, answer->word);
         } else {
             s.answers << *answer;
             s.entryOf << i;
@@ -91,9 +91,12 @@ const QList<Answer> &All()
     return state().answers;
 }
 
+// An edit made by hand since the load is taken up first, so it is kept.
 bool Add(const Answer &answer)
 {
     State &s = state();
+    if (s.file.LoadIfEdited())
+        Collect(false);
     const QString entry = QStringLiteral("%1 %2 %3").arg(answer.word).arg(answer.level).arg(answer.text);
     const qsizetype index = IndexOf(answer.word);
     if (index >= 0)
@@ -107,10 +110,15 @@ bool Add(const Answer &answer)
 bool Remove(const QString &word)
 {
     State &s = state();
-    const qsizetype index = IndexOf(word);
-    if (index < 0)
+    if (s.file.LoadIfEdited())
+        Collect(false);
+    if (IndexOf(word) < 0)
         return false;
-    s.file.RemoveEntry(s.entryOf[index]);
+    s.file.RemoveEntries([&](const QString &entry) {
+        QString why;
+        const std::optional<Answer> answer = Parse(entry, why);
+        return answer && answer->word == word;
+    });
     Collect(false);
     s.file.Save();
     return true;

@@ -86,7 +86,12 @@ QStringList WordsFor(const QString &name)
 
 bool IsBotWord(const QString &word)
 {
-    return modCommands::IsCommandWord(word) || OwnWords::Has(word);
+    return modCommands::AllWords().contains(word, Qt::CaseInsensitive);
+}
+
+QStringList CommandWords()
+{
+    return OwnWords::All();
 }
 
 void Reset()

@@ -21,6 +21,9 @@ bool RunWord(const QString &speaker, const QString &text, bool whispered);
 QStringList WordsFor(const QString &name);
 // A word of the bot itself, which no answer or script may take.
 bool IsBotWord(const QString &word);
+// The words that change answers, triggers and timed lines, and reload and
+// list scripts: [Levels] may name them.
+QStringList CommandWords();
 
 void Reset();
 

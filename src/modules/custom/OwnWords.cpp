@@ -157,9 +157,12 @@ bool Run(const QString &speaker, const QString &word, const QString &args)
     return false;
 }
 
-bool Has(const QString &word)
+QStringList All()
 {
-    return std::any_of(std::begin(words), std::end(words), [&](const Word &own) { return word == QStringView(own.word); });
+    QStringList all;
+    for (const Word &own : words)
+        all << QString::fromUtf16(own.word);
+    return all;
 }
 
 QStringList WordsFor(const QString &name)

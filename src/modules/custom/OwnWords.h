@@ -9,7 +9,8 @@ namespace OwnWords {
 
 // True when word is one of them (run or not, by the speaker's level).
 bool Run(const QString &speaker, const QString &word, const QString &args);
-bool Has(const QString &word);
+// All of them, whoever may use them.
+QStringList All();
 QStringList WordsFor(const QString &name);
 // The three files and the keeper's lists read again, scripts loaded again.
 void ReloadAll();

@@ -84,7 +84,7 @@ void Load()
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const QRegularExpressionMatch match = form.match(entries[i]);
         if (!match.hasMatch()) {
-            OwnFiles::TellSkipped(FileName, i, entries[i], QStringLiteral("not \"seconds text\""));
+            OwnFiles::TellSkipped(s.file, i, QStringLiteral("not \"seconds text\""));
             continue;
         }
         const qint64 seconds = std::max(match.captured(1).toLongLong(), LeastSeconds);

@@ -11,8 +11,6 @@ namespace Triggers {
 
 namespace {
 
-constexpr qint64 DefaultSeconds = 30;
-
 struct Trigger
 {
     QString pattern; // lower-cased
@@ -46,7 +44,7 @@ void Collect(bool tell)
         const QString answer = tab < 0 ? QString() : entries[i].mid(tab + 1).trimmed();
         if (pattern.isEmpty() || answer.isEmpty()) {
             if (tell)
-                OwnFiles::TellSkipped(FileName, i, entries[i], QStringLiteral("not \"pattern<TAB>answer\""));
+                OwnFiles::TellSkipped(s.file, i, QStringLiteral("not \"pattern<TAB>answer\""));
             continue;
         }
         Trigger trigger{pattern, answer, i};
@@ -68,7 +66,7 @@ bool Due(const Trigger &trigger, qint64 now)
 void Load()
 {
     State &s = state();
-    s.pauseMs = Battlenet2::ReadNumberOption(QStringLiteral("TriggerSeconds"), 0, 86400, DefaultSeconds) * 1000;
+    s.pauseMs = Battlenet2::ReadNumberOption(QStringLiteral("TriggerSeconds"), 0, MaxSeconds, DefaultSeconds) * 1000;
     s.file.Load();
     Collect(true);
 }
@@ -93,9 +91,12 @@ void OnLine(const QString &name, const QString &text)
     }
 }
 
+// An edit made by hand since the load is taken up first, so it is kept.
 bool Add(const QString &pattern, const QString &answer)
 {
     State &s = state();
+    if (s.file.LoadIfEdited())
+        Collect(false);
     const QString lowered = pattern.toLower();
     const QString entry = pattern + u'\t' + answer;
     const auto same = std::find_if(s.triggers.cbegin(), s.triggers.cend(),
@@ -111,16 +112,16 @@ bool Add(const QString &pattern, const QString &answer)
 bool Remove(const QString &pattern)
 {
     State &s = state();
+    if (s.file.LoadIfEdited())
+        Collect(false);
     const QString lowered = pattern.trimmed().toLower();
-    for (const Trigger &trigger : std::as_const(s.triggers)) {
-        if (trigger.pattern == lowered) {
-            s.file.RemoveEntry(trigger.entry);
-            Collect(false);
-            s.file.Save();
-            return true;
-        }
-    }
-    return false;
+    const qsizetype removed = s.file.RemoveEntries(
+        [&](const QString &entry) { return entry.left(entry.indexOf(u'\t')).trimmed().toLower() == lowered; });
+    if (removed == 0)
+        return false;
+    Collect(false);
+    s.file.Save();
+    return true;
 }
 
 void Reset()

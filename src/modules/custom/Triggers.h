@@ -9,6 +9,8 @@
 namespace Triggers {
 
 inline const QString FileName = QStringLiteral("Triggers.txt");
+inline constexpr qint64 DefaultSeconds = 30;
+inline constexpr qint64 MaxSeconds = 86400;
 
 void Load();
 qsizetype Count();

@@ -17,8 +17,6 @@ namespace Scripts {
 
 namespace {
 
-constexpr qint64 DefaultTimeLimitMs = 200;
-
 struct State
 {
     std::vector<std::unique_ptr<ScriptHost>> hosts; // in file-name order
@@ -52,7 +50,7 @@ int ReadTimeLimit()
 {
     bool ok = false;
     const qint64 ms = Battlenet2::ReadSetting(QStringLiteral("Scripts"), QStringLiteral("TimeLimit")).toLongLong(&ok);
-    return int(ok && ms >= 1 ? std::min<qint64>(ms, 60000) : DefaultTimeLimitMs);
+    return int(ok && ms >= 1 ? std::min<qint64>(ms, MaxTimeLimitMs) : DefaultTimeLimitMs);
 }
 
 Watchdog &TheWatchdog()

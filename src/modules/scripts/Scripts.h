@@ -10,6 +10,10 @@
 
 namespace Scripts {
 
+// [Scripts] TimeLimit: how long one call into a script may run.
+inline constexpr int DefaultTimeLimitMs = 200;
+inline constexpr int MaxTimeLimitMs = 60000;
+
 // A logon: the scripts are loaded again when any file changed, then hear
 // of the logon.
 void OnLogon(const QString &name);
