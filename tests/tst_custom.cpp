@@ -69,6 +69,8 @@ void tst_Custom::answers_data()
     row("a substituted verb is chat", "do 0 /%1 alice", TalkLine("bob", "!do ban"), " /ban alice\r\n");
     row("the owner's /me is an emote", "wave 0 /me waves at %user", TalkLine("bob", "!wave"), "/me waves at bob\r\n");
     row("the owner's command", "free 70 /unban %1", TalkLine("mod", "!free troll"), "/unban troll\r\n");
+    row("a slash and a blank is talk", "x 0 / %args", TalkLine("bob", "!x ban alice"), " / ban alice\r\n");
+    row("the owner's command alone", "op 70 /rejoin", TalkLine("mod", "!op"), "/rejoin\r\n");
     row("the owner's command, blanks", "free 70 /unban %args", TalkLine("mod", "!free /ban x"), "/unban /ban x\r\n");
 }
 

@@ -10,6 +10,9 @@
 #include "modules/modCommands.h"
 #include "modules/scripts/Scripts.h"
 #include "platform/BotWindow.h"
+#include "platform/System.h"
+
+#include <QFileInfo>
 
 namespace Custom {
 
@@ -70,9 +73,24 @@ bool RunWord(const QString &speaker, const QString &text, bool whispered)
            || Scripts::RunWord(speaker, word, args, whispered);
 }
 
+namespace {
+
+// Until a keeper uses them (a file or a script is there), the help stays
+// what it was before they existed; the words work all the same.
+bool InUse()
+{
+    for (const QString &file : {Answers::FileName, Triggers::FileName, Timers::FileName}) {
+        if (QFileInfo::exists(platform::ProgramFile(file)))
+            return true;
+    }
+    return !Scripts::States().isEmpty();
+}
+
+} // namespace
+
 QStringList WordsFor(const QString &name)
 {
-    QStringList words = OwnWords::WordsFor(name);
+    QStringList words = InUse() ? OwnWords::WordsFor(name) : QStringList();
     for (const Answers::Answer &answer : Answers::All()) {
         if (AccessLevels::MayUse(name, answer.level))
             words << answer.word;

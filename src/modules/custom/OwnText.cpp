@@ -58,7 +58,7 @@ qsizetype Substitution(QStringView rest, const Values &values, const QStringList
 // A line the keeper began with "/verb": the whole verb is the keeper's.
 bool IsKeepersCommand(const Line &line)
 {
-    if (!line.text.startsWith(u'/'))
+    if (!line.text.startsWith(u'/') || line.text.size() < 2 || line.text[1].isSpace())
         return false;
     const qsizetype blank = line.text.indexOf(u' ');
     return line.written >= (blank < 0 ? line.text.size() : blank);
@@ -74,7 +74,10 @@ void SayLine(const Line &line, const QString &whisperTo)
             Battlenet2::SendWhisper(whisperTo, line.text.mid(me.size()));
     } else if (IsKeepersCommand(line)) {
         const qsizetype blank = line.text.indexOf(u' ');
-        Battlenet2::SendCommand(line.text.mid(1, blank < 0 ? -1 : blank - 1), blank < 0 ? QString() : line.text.mid(blank + 1));
+        if (blank < 0)
+            Battlenet2::SendCommand(line.text.mid(1));
+        else
+            Battlenet2::SendCommand(line.text.mid(1, blank - 1), line.text.mid(blank + 1));
     } else if (whisperTo.isEmpty()) {
         Battlenet2::SendChat(line.text);
     } else {
