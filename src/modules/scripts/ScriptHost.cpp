@@ -167,7 +167,7 @@ void ScriptHost::ThrowError(const QString &message)
 void ScriptHost::call(const QJSValue &fn, const QJSValueList &args, const Naming &what)
 {
     watchdog_.Begin(&engine_);
-    const QJSValue result = QJSValue(fn).call(args);
+    const QJSValue result = fn.call(args);
     if (watchdog_.End()) {
         stopped(what());
         return;
