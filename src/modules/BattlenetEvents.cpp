@@ -7,6 +7,8 @@
 #include "modules/conversation/Conversation.h"
 #include "modules/custom/Custom.h"
 #include "modules/keeper/Keeper.h"
+#include "modules/keeper/KeepingSummary.h"
+#include "modules/mistakes/Mistakes.h"
 #include "modules/modCommands.h"
 #include "modules/scripts/Scripts.h"
 #include "modules/sending/SendQueue.h"
@@ -199,16 +201,21 @@ void OnEmote(const QString &name, const QString &, const QString &text)
     Scripts::OnEvent(Event::Emote, name, text);
 }
 
+// What the files hold that the bot passes over is told as they are read,
+// then a summary of what it keeps.
 void OnName(const QString &name)
 {
+    Mistakes::BeginLogon();
     // Before the reload, which lets events run: the connection may end there.
     ReconnectBackoff::ConnectionLoggedOn();
     Conversation::OnLoggedOn();
     modCommands::LoadUsers();
     Keeper::OnLogon();
     ConfigCheck::TellMistakes();
+    Mistakes::EndLogon();
     MainWindow().strName = name;
     WriteChat(QStringLiteral("Logged on as: ") + name + LineEnd, Blue);
+    KeepingSummary::Tell();
     Custom::OnLogon();
     Scripts::OnLogon(name);
 }

@@ -30,9 +30,11 @@ void OnError(const QString &text);
 
 // A ban or kick asked for by a script, by the keeper's own rules: never
 // the bot or a protected user, only as operator, a kick once a ban was
-// refused. True when it was sent.
-bool ActOnRequest(const QString &name, const QString &reason, bool kick);
+// refused; why as Bans.txt records it. True when it was sent.
+bool ActOnRequest(const QString &name, const QString &reason, bool kick, const QString &why);
 
+// How many of those present the pattern would ban now.
+qsizetype CountBannable(const QString &pattern);
 // After the ban list has grown: acts on those present who match it now.
 void ActOnBanList();
 void SetLockdown(bool on);

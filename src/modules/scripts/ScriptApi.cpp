@@ -83,12 +83,12 @@ void ScriptApi::whisper(const QString &name, const QString &text)
 
 bool ScriptApi::kick(const QString &name, const QString &reason)
 {
-    return ScriptWorld::BanOrKick(name, reason, true);
+    return ScriptWorld::BanOrKick(name, reason, true, host_.Name());
 }
 
 bool ScriptApi::ban(const QString &name, const QString &reason)
 {
-    return ScriptWorld::BanOrKick(name, reason, false);
+    return ScriptWorld::BanOrKick(name, reason, false, host_.Name());
 }
 
 int ScriptApi::every(double seconds, const QJSValue &fn)

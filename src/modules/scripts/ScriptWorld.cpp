@@ -60,11 +60,12 @@ QList<Person> People()
 }
 
 // A name with a blank would carry words of its own into the command line.
-bool BanOrKick(const QString &name, const QString &reason, bool kick)
+bool BanOrKick(const QString &name, const QString &reason, bool kick, const QString &script)
 {
     if (name.isEmpty() || name.contains(u' ') || !roster().byKey.contains(name.toLower()))
         return false;
-    return Keeper::ActOnRequest(roster().byKey.value(name.toLower()).name, reason.simplified(), kick);
+    return Keeper::ActOnRequest(roster().byKey.value(name.toLower()).name, reason.simplified(), kick,
+                                QStringLiteral("script ") + script);
 }
 
 void Reset()

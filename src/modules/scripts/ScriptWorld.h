@@ -22,8 +22,9 @@ void NewChannel();
 QList<Person> People();
 
 // Through the keeper: never a protected user or the bot, only as operator,
-// a kick once a ban was refused, ahead of talk. False when it was refused.
-bool BanOrKick(const QString &name, const QString &reason, bool kick);
+// a kick once a ban was refused, ahead of talk; Bans.txt names the script.
+// False when it was refused.
+bool BanOrKick(const QString &name, const QString &reason, bool kick, const QString &script);
 
 void Reset();
 
