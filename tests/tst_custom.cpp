@@ -118,7 +118,8 @@ void tst_Custom::ownWords_data()
     row("answeradd of a server command at 100", answers, "", TalkLine("alice", "!answeradd x 1 /unban %1"),
         "Added !x.\r\n", "x 1 /unban %1\r\n");
     row("answeradd below its level", answers, "", TalkLine("bob", "!answeradd x 0 y"), "", "");
-    row("answeradd, no text", answers, "", TalkLine("mod", "!answeradd x 1"), "", "");
+    row("answeradd, no text", answers, "", TalkLine("mod", "!answeradd x 1"), "Usage: !answeradd WORD LEVEL TEXT\r\n", "");
+    row("answerdel, no word", answers, "", TalkLine("mod", "!answerdel"), "Usage: !answerdel WORD\r\n", "");
     row("answerdel", answers, "a 0 x\r\nrules 1 y\r\n", TalkLine("mod", "!answerdel RULES"), "Removed !rules.\r\n",
         "a 0 x\r\n");
     row("answerdel of no answer", answers, "a 0 x\r\n", TalkLine("mod", "!answerdel rules"),
@@ -133,7 +134,8 @@ void tst_Custom::ownWords_data()
         "Added trigger: *hi*\r\n", "*hi*\tnew\r\n");
     row("trigadd of a server command below 100", triggers, "", TalkLine("op", "!trigadd *x* => /ban %user"),
         "Only level 100 may add a trigger that is a server command.\r\n", "");
-    row("trigadd without an arrow", triggers, "", TalkLine("mod", "!trigadd *x* says hi"), "", "");
+    row("trigadd without an arrow", triggers, "", TalkLine("mod", "!trigadd *x* says hi"),
+        "Usage: !trigadd PATTERN => ANSWER\r\n", "");
     row("trigdel", triggers, "*a*\tx\r\n*b*\ty\r\n", TalkLine("mod", "!trigdel *A*"), "Removed trigger: *A*\r\n",
         "*b*\ty\r\n");
     row("trigdel of no trigger", triggers, "*a*\tx\r\n", TalkLine("mod", "!trigdel *b*"), "No such trigger: *b*\r\n",
@@ -166,7 +168,8 @@ void tst_Custom::helpListsOwnWordsAfterTheBots()
     QVERIFY(k.enter(false));
     k.receive({TalkLine("mod", "!help")});
     const QByteArray wire = k.sent().replace(",\r\n", ", ").replace("\r\n", ", ");
-    QVERIFY2(wire.contains("seen, answeradd, answerdel, trigadd, trigdel, timers, rules, site, "), wire);
+    const qsizetype own = wire.indexOf("answeradd, answerdel, trigadd, trigdel, timers, rules, site, ");
+    QVERIFY2(own > wire.indexOf("seen, "), wire);
     QVERIFY(!wire.contains("secret"));
     QVERIFY(!wire.contains("reload"));
 }

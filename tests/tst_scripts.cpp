@@ -166,7 +166,7 @@ void tst_Scripts::log()
     QVERIFY(k.log().contains("a.js: 'kick' is a command of the bot."));
     k.receive({TalkLine("mod", "!help")});
     const QByteArray help = k.sent().replace(",\r\n", ", ").replace("\r\n", ", ");
-    QVERIFY2(help.contains("seen, answeradd, answerdel, trigadd, trigdel, timers, roll, "), help);
+    QVERIFY2(help.indexOf("answeradd, answerdel, trigadd, trigdel, timers, roll, ") > help.indexOf("seen, "), help);
     QVERIFY(!help.contains("secret"));
 }
 

@@ -211,12 +211,12 @@ void OnName(const QString &name)
     Conversation::OnLoggedOn();
     modCommands::LoadUsers();
     Keeper::OnLogon();
+    Custom::OnLogon();
     ConfigCheck::TellMistakes();
     Mistakes::EndLogon();
     MainWindow().strName = name;
     WriteChat(QStringLiteral("Logged on as: ") + name + LineEnd, Blue);
     KeepingSummary::Tell();
-    Custom::OnLogon();
     Scripts::OnLogon(name);
 }
 

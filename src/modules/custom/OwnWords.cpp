@@ -31,6 +31,11 @@ QString BareWord(const QString &word)
     return bare.toLower();
 }
 
+void Usage(const QString &word, const QString &arguments)
+{
+    Reply(QStringLiteral("Usage: %1%2 %3").arg(Battlenet::strTrigger, word, arguments));
+}
+
 // A server command is the owner's to give: only the highest level adds one.
 bool MayAddText(const QString &speaker, const QString &text)
 {
@@ -41,8 +46,10 @@ void AnswerAdd(const QString &speaker, const QString &args)
 {
     static const QRegularExpression form(QStringLiteral("^(\\S+)\\s+(\\d{1,3})\\s+(\\S.*)$"));
     const QRegularExpressionMatch match = form.match(args);
-    if (!match.hasMatch())
+    if (!match.hasMatch()) {
+        Usage(QStringLiteral("answeradd"), QStringLiteral("WORD LEVEL TEXT"));
         return;
+    }
     const QString word = BareWord(match.captured(1));
     const int level = match.captured(2).toInt();
     const int own = AccessLevels::LevelOf(speaker);
@@ -61,8 +68,10 @@ void AnswerDel(const QString &speaker, const QString &args)
 {
     const QString word = BareWord(args.trimmed());
     const std::optional<Answers::Answer> old = Answers::Find(word);
-    if (word.isEmpty())
+    if (word.isEmpty()) {
+        Usage(QStringLiteral("answerdel"), QStringLiteral("WORD"));
         return;
+    }
     if (Custom::IsBotWord(word))
         Reply(Shown(word) + QStringLiteral(" is a command of the bot."));
     else if (!old)
@@ -80,8 +89,10 @@ void TrigAdd(const QString &speaker, const QString &args)
     const qsizetype at = args.indexOf(arrow);
     const QString pattern = args.left(at).trimmed();
     const QString answer = at < 0 ? QString() : args.mid(at + arrow.size()).trimmed();
-    if (pattern.isEmpty() || answer.isEmpty())
+    if (pattern.isEmpty() || answer.isEmpty()) {
+        Usage(QStringLiteral("trigadd"), QStringLiteral("PATTERN => ANSWER"));
         return;
+    }
     if (!MayAddText(speaker, answer))
         Reply(QStringLiteral("Only level 100 may add a trigger that is a server command."));
     else if (Triggers::Add(pattern, answer))
@@ -91,8 +102,10 @@ void TrigAdd(const QString &speaker, const QString &args)
 void TrigDel(const QString &, const QString &args)
 {
     const QString pattern = args.trimmed();
-    if (pattern.isEmpty())
+    if (pattern.isEmpty()) {
+        Usage(QStringLiteral("trigdel"), QStringLiteral("PATTERN"));
         return;
+    }
     Reply(Triggers::Remove(pattern) ? QStringLiteral("Removed trigger: ") + pattern
                                     : QStringLiteral("No such trigger: ") + pattern);
 }
