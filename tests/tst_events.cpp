@@ -75,7 +75,7 @@ void tst_Events::logLines_data()
     QTest::newRow("info 3000") << "3000 INFO \"three\"" << Segments{{"three\r\n", Yellow}};
     QTest::newRow("error") << "1019 ERROR \"No such user\"" << Segments{{"No such user\r\n", Red}};
     QTest::newRow("emote") << "1023 EMOTE bob 0000 \"waves\"" << Segments{{"<bob waves>\r\n", Yellow}};
-    QTest::newRow("name") << "2010 NAME bot1" << Segments{{"Logged on as: bot1\r\n", Blue}, {KeepingNothing, Yellow}};
+    QTest::newRow("name") << "2010 NAME bot1" << Segments{{"Logged on as: bot1\r\n" + KeepingNothing, Blue}};
     QTest::newRow("channel") << "1007 CHANNEL \"Clan Test\"" << Segments{{"Joined Channel: Clan Test\r\n", Green}};
     QTest::newRow("user line writes nothing") << "1001 USER bob 0000 [CHAT]" << Segments{};
     QTest::newRow("flags update writes nothing") << "1009 USER bob 0002" << Segments{};

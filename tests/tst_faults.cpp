@@ -25,8 +25,7 @@ const QByteArray UsersFile = "alice\r\nbob\r\n";
 const QStringList Listed{"alice", "bob"};
 
 const Segments LoggedOn{{"Connected To Battle.net\r\n", Green},
-                        {"Logged on as: bot1\r\n", Blue},
-                        {KeepingNothing, Yellow},
+                        {"Logged on as: bot1\r\n" + KeepingNothing, Blue},
                         {"Joined Channel: Lobby\r\n", Green}};
 const Segments Talked{{"<alice> ", Yellow}, {"hello\r\n", White}};
 

@@ -213,7 +213,6 @@ void OnName(const QString &name)
     Keeper::OnLogon();
     Custom::OnLogon();
     ConfigCheck::TellMistakes();
-    Mistakes::EndLogon();
     MainWindow().strName = name;
     WriteChat(QStringLiteral("Logged on as: ") + name + LineEnd, Blue);
     KeepingSummary::Tell();

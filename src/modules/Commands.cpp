@@ -202,9 +202,11 @@ QStringList WordsFor(const QString &name)
 QStringList AllWords()
 {
     QStringList words;
-    for (const Command &command : commands)
-        words << WordOf(command);
-    // Not a word of its own: the level at which "say" may send commands.
+    for (const Command &command : commands) {
+        if (!words.contains(WordOf(command)))
+            words << WordOf(command);
+    }
+    // Not a word of its own: the level at which "say" sends server commands.
     words << QStringLiteral("saycommand");
     return words + Custom::CommandWords();
 }

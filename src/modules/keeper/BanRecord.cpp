@@ -3,6 +3,8 @@
 #include "modules/conversation/Clock.h"
 #include "modules/keeper/ListFile.h"
 
+#include <optional>
+
 namespace BanRecord {
 
 namespace {

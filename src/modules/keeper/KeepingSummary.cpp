@@ -65,7 +65,8 @@ void Tell()
 {
     TellOtherCases();
     Mistakes::EndLogon();
-    Battlenet2::WriteChat(Text() + QStringLiteral("\r\n"), platform::Yellow);
+    // In the logon's own colour: it is no mistake.
+    Battlenet2::WriteChat(Text() + QStringLiteral("\r\n"), platform::Blue);
 }
 
 } // namespace KeepingSummary

@@ -6,6 +6,8 @@
 #include "modules/modCommands.h"
 #include "platform/System.h"
 
+#include <optional>
+
 namespace WideBan {
 
 namespace {
