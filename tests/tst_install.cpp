@@ -231,6 +231,8 @@ void tst_Install::documentsInstalled_data()
     QTest::newRow("manual page") << "share/man/man1/VantarisChat.1.gz" << QByteArray(".TH VANTARISCHAT 1");
     QTest::newRow("changelog") << "share/doc/vantarischat/changelog.gz" << QByteArray("vantarischat (1.0)");
     QTest::newRow("copyright") << "share/doc/vantarischat/copyright" << QByteArray("License: Expat");
+    QTest::newRow("example script") << "share/doc/vantarischat/examples/scripts/dice.js"
+                                    << QByteArray("bot.command(\"roll\"");
     QTest::newRow("user unit") << "lib/systemd/user/vantarischat.service"
                                << QByteArray("ExecStart=VantarisChat --terminal --connect\n");
     QTest::newRow("template unit") << "lib/systemd/user/vantarischat@.service"

@@ -81,6 +81,7 @@ private slots:
     void runsWithoutDisplay_data();
     void runsWithoutDisplay();
     void lineWhileNotConnectedIsDropped();
+    void scriptsRunAndKeepTheirStore();
     void emptySettingsToldOnce();
     void closedStandardOutputIsSurvived();
 
@@ -239,6 +240,34 @@ void tst_Terminal::helpListsEveryOption()
     const QByteArray help = bot.readAllStandardOutput();
     for (const char *option : {"--connect", "--terminal", "--profile NAME", "--help"})
         QVERIFY2(help.contains(option), option);
+}
+
+// Scripts run without a display as well, and their store is written when
+// the program is told to end.
+void tst_Terminal::scriptsRunAndKeepTheirStore()
+{
+    QTemporaryDir home;
+    QVERIFY(QDir(home.path()).mkdir("scripts"));
+    QFile script(home.filePath("scripts/count.js"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("bot.command('count', 1, function (who, args, reply) {\n"
+                 "  var n = (bot.store.get('n') || 0) + 1; bot.store.set('n', n); reply('count ' + n);\n"
+                 "});\n");
+    script.close();
+    QProcess bot;
+    QVERIFY(startBot(home, bot, {"--terminal", "--connect"}));
+    Output out{bot, {}};
+    QTRY_VERIFY_WITH_TIMEOUT(out.contains("Joined Channel: Lobby\n"), 10000);
+
+    ChatUser demo;
+    QVERIFY(demo.logOn("demo", "demo-pw"));
+    demo.say("!count");
+    QVERIFY(demo.waitFor("1005 TALK VantarisBot 0002 \"count 1\""));
+    ::kill(bot.processId(), SIGTERM);
+    QTRY_COMPARE_WITH_TIMEOUT(bot.state(), QProcess::NotRunning, 10000);
+    QFile store(home.filePath("scripts/count.store.json"));
+    QVERIFY(store.open(QIODevice::ReadOnly));
+    QVERIFY(store.readAll().contains("\"n\": 1"));
 }
 
 void tst_Terminal::runsWithoutDisplay_data()

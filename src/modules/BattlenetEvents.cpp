@@ -5,10 +5,12 @@
 #include "modules/attention/Attention.h"
 #include "modules/connection/ReconnectBackoff.h"
 #include "modules/conversation/Conversation.h"
+#include "modules/custom/Custom.h"
 #include "modules/keeper/Keeper.h"
 #include "modules/keeper/KeepingSummary.h"
 #include "modules/mistakes/Mistakes.h"
 #include "modules/modCommands.h"
+#include "modules/scripts/Scripts.h"
 #include "modules/sending/SendQueue.h"
 #include "modules/settings/ConfigCheck.h"
 #include "platform/BotWindow.h"
@@ -21,6 +23,7 @@ namespace Battlenet {
 
 using Battlenet2::WriteChat;
 using namespace platform;
+using Scripts::Event;
 
 namespace {
 
@@ -69,10 +72,11 @@ void OnUser(const QString &name, const QString &flags, const QString &product)
     const int found = FindExactly(users, name);
     if (found == 0) {
         AddUser(name, flags, product);
-        return;
+    } else {
+        users.Remove(found);
+        PutUser(users, found, name, flags, product);
     }
-    users.Remove(found);
-    PutUser(users, found, name, flags, product);
+    Scripts::OnEvent(Event::User, name, flags, product);
 }
 
 void OnJoin(const QString &name, const QString &flags, const QString &product)
@@ -81,6 +85,7 @@ void OnJoin(const QString &name, const QString &flags, const QString &product)
     const bool bannedOnEntry = Keeper::OnJoin(name, flags);
     AddUser(name, flags, product);
     Conversation::OnJoin(name, bannedOnEntry);
+    Scripts::OnEvent(Event::Join, name, flags, product);
 }
 
 void OnLeave(const QString &name, const QString &)
@@ -92,6 +97,7 @@ void OnLeave(const QString &name, const QString &)
     // Nobody found: reading the index of the empty result fails, and the list
     // stays as it is.
     users.Remove(users.FindItem(name).Index());
+    Scripts::OnEvent(Event::Leave, name);
 }
 
 void OnWhisperFrom(const QString &name, const QString &, const QString &text)
@@ -99,6 +105,7 @@ void OnWhisperFrom(const QString &name, const QString &, const QString &text)
     WriteChat(QStringLiteral("<From: ") + name + QStringLiteral("> "), Yellow, text + LineEnd, Grey);
     Conversation::OnWhisperFrom(name, text);
     Attention::LineHeard(Attention::Heard::Whisper, name, text);
+    Scripts::OnEvent(Event::Whisper, name, text);
 }
 
 void OnTalk(const QString &name, const QString &flags, const QString &text)
@@ -114,9 +121,11 @@ void OnTalk(const QString &name, const QString &flags, const QString &text)
     }
     WriteChat(QChar(u'<') % name % QLatin1String("> "), nameColor, text % LineEnd, textColor);
     Conversation::OnTalk(name);
-    Keeper::OnTalk(name, text);
+    const bool actedOn = Keeper::OnTalk(name, text);
     Attention::LineHeard(Attention::Heard::Talk, name, text);
     modCommands::RunCommand(name, text);
+    Custom::OnTalk(name, text, actedOn);
+    Scripts::OnEvent(Event::Talk, name, text);
 }
 
 void OnBroadcast(const QString &text)
@@ -134,12 +143,15 @@ void OnChannel(const QString &text)
     WriteChat(QStringLiteral("Joined Channel: ") + text + LineEnd, Green);
     strChannel = text;
     Keeper::OnChannel();
+    Custom::OnChannel();
     window.SetCaption(QStringLiteral(".: - VaNTaRiS`CHaT - ") + window.strName + QStringLiteral(" - :."));
+    Scripts::OnEvent(Event::Channel, text);
 }
 
 void OnUserUpdate(const QString &name, const QString &flags)
 {
     Keeper::OnUserUpdate(name, flags);
+    Scripts::OnFlags(name, flags);
     const qint16 icon = Battlenet2::IconForFlags(flags);
     ListViewControl *users = nullptr;
     IgnoringErrors([&] { users = &Users(); });
@@ -168,6 +180,7 @@ void OnWhisperTo(const QString &name, const QString &, const QString &text)
 void OnInfo(const QString &text)
 {
     WriteChat(text + LineEnd, Yellow);
+    Scripts::OnEvent(Event::Info, text);
 }
 
 void OnError(const QString &text)
@@ -175,14 +188,17 @@ void OnError(const QString &text)
     WriteChat(text + LineEnd, Red);
     SendQueue::OnServerError(text);
     Keeper::OnError(text);
+    Scripts::OnEvent(Event::Error, text);
 }
 
 void OnEmote(const QString &name, const QString &, const QString &text)
 {
     WriteChat(u'<' + name + u' ' + text + u'>' + LineEnd, Yellow);
     Conversation::OnEmote(name);
-    Keeper::OnTalk(name, text);
+    const bool actedOn = Keeper::OnTalk(name, text);
     Attention::LineHeard(Attention::Heard::Emote, name, text);
+    Custom::OnTalk(name, text, actedOn);
+    Scripts::OnEvent(Event::Emote, name, text);
 }
 
 // What the files hold that the bot passes over is told as they are read,
@@ -195,10 +211,12 @@ void OnName(const QString &name)
     Conversation::OnLoggedOn();
     modCommands::LoadUsers();
     Keeper::OnLogon();
+    Custom::OnLogon();
     ConfigCheck::TellMistakes();
     MainWindow().strName = name;
     WriteChat(QStringLiteral("Logged on as: ") + name + LineEnd, Blue);
     KeepingSummary::Tell();
+    Scripts::OnLogon(name);
 }
 
 } // namespace Battlenet

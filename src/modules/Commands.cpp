@@ -5,6 +5,7 @@
 #include "modules/Words.h"
 #include "modules/conversation/InfoCommands.h"
 #include "modules/conversation/ReplyContext.h"
+#include "modules/custom/Custom.h"
 #include "modules/keeper/AccessLevels.h"
 #include "modules/keeper/KeeperCommands.h"
 #include "modules/keeper/ListViews.h"
@@ -195,7 +196,7 @@ QStringList WordsFor(const QString &name)
         if (Allowed(name, command) && !words.contains(WordOf(command)))
             words << WordOf(command);
     }
-    return words;
+    return words + Custom::WordsFor(name);
 }
 
 QStringList AllWords()
@@ -207,7 +208,7 @@ QStringList AllWords()
     }
     // Not a word of its own: the level at which "say" sends server commands.
     words << QStringLiteral("saycommand");
-    return words;
+    return words + Custom::CommandWords();
 }
 
 namespace {
@@ -239,6 +240,9 @@ void RunCommandFrom(const QString &name, const QString &text, bool whispered)
             command.run(argument, channel);
         return;
     }
+    // A word the table does not know may be the keeper's own.
+    if (text.startsWith(trigger, Qt::CaseInsensitive))
+        Custom::RunWord(name, text.mid(trigger.size()), whispered);
 }
 
 } // namespace

@@ -30,7 +30,7 @@ void RunWhisperedCommand(const QString &name, const QString &text);
 void Reply(const QString &text);
 // "Usage: !WORD ARGUMENTS" to whoever gave the running command.
 void ReplyUsage(const QString &word);
-// The command words name may use, in the table's order.
+// The command words name may use, in the table's order, then the own ones.
 QStringList WordsFor(const QString &name);
 // Every word [Levels] of Config.ini may name, in the table's order.
 QStringList AllWords();

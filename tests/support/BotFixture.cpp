@@ -9,9 +9,11 @@
 #include "modules/connection/ReconnectBackoff.h"
 #include "modules/mistakes/Mistakes.h"
 #include "modules/conversation/Conversation.h"
+#include "modules/custom/Custom.h"
 #include "modules/keeper/Keeper.h"
 #include "modules/sending/SendQueue.h"
 #include "modules/modCommands.h"
+#include "modules/scripts/Scripts.h"
 #include "platform/System.h"
 
 #include <QDir>
@@ -37,6 +39,8 @@ void ResetModuleState()
     platform::SetTickCountHandler({});
     Conversation::Reset();
     Keeper::Reset();
+    Custom::Reset();
+    Scripts::Reset();
     LoginSettings::Release();
     Mistakes::BeginLogon();
 }

@@ -225,21 +225,22 @@ void OnUserUpdate(const QString &name, const QString &flags)
         OwnFlags(flags, true);
 }
 
-void OnTalk(const QString &name, const QString &text)
+bool OnTalk(const QString &name, const QString &text)
 {
     const bool phrase = ChannelLists::HasBannedPhrase(text);
     if ((!phrase && !FloodGuard::On()) || IsSelf(name) || IsProtected(name))
-        return;
+        return false;
     Presence &p = Enter(name);
     if (p.acted)
-        return;
+        return false;
     const bool flooding = FloodGuard::Count(p.lines);
     if (!state().isOperator)
-        return;
+        return false;
     if (phrase)
         Act(p, false, QStringLiteral("Banned phrase"), QStringLiteral("phrase"));
     else if (flooding)
         Act(p, true, QStringLiteral("Flooding"), QStringLiteral("flood"));
+    return p.acted;
 }
 
 // The refusal names nobody: refusals come back in the order the bans went
@@ -254,6 +255,14 @@ void OnError(const QString &text)
     const auto found = s.present.constFind(ban.key);
     if (found != s.present.cend())
         Battlenet2::SendCommandAhead(QStringLiteral("kick"), found->name + QLatin1Char(' ') + ban.reason);
+}
+
+bool ActOnRequest(const QString &name, const QString &reason, bool kick, const QString &why)
+{
+    if (!state().isOperator || IsSelf(name) || IsProtected(name))
+        return false;
+    Act(Enter(name), kick, reason, why);
+    return true;
 }
 
 qsizetype CountBannable(const QString &pattern)

@@ -23,10 +23,15 @@ bool OnJoin(const QString &name, const QString &flags);
 void OnLeave(const QString &name);
 // A flags update (1009).
 void OnUserUpdate(const QString &name, const QString &flags);
-// A talk or emote line.
-void OnTalk(const QString &name, const QString &text);
+// A talk or emote line. True when the bot banned or kicked its speaker now.
+bool OnTalk(const QString &name, const QString &text);
 // An error line: a refused ban of the bot's own becomes a kick.
 void OnError(const QString &text);
+
+// A ban or kick asked for by a script, by the keeper's own rules: never
+// the bot or a protected user, only as operator, a kick once a ban was
+// refused; why as Bans.txt records it. True when it was sent.
+bool ActOnRequest(const QString &name, const QString &reason, bool kick, const QString &why);
 
 // How many of those present the pattern would ban now.
 qsizetype CountBannable(const QString &pattern);

@@ -2,6 +2,8 @@
 
 #include "modules/chatlog/ScrollBack.h"
 #include "modules/conversation/ConversationOptions.h"
+#include "modules/custom/Triggers.h"
+#include "modules/scripts/Scripts.h"
 #include "modules/sending/SendQueue.h"
 
 #include <QStringList>
@@ -74,11 +76,13 @@ QList<Key> Table()
         {"Options", "WhisperCommands", OneOrZero()},
         {"Options", "IdleMessage", {}},
         {"Options", "IdleSeconds", IdleSeconds()},
+        {"Options", "TriggerSeconds", WholeNumber(0, Triggers::MaxSeconds, Triggers::DefaultSeconds)},
         {"Greet", "Message", {}},
         {"Greet", "Whisper", OneOrZero()},
         {"Protect", "FloodLines", FloodGuardNumber()},
         {"Protect", "FloodSeconds", FloodGuardNumber()},
         {"Levels", QString(), Level()},
+        {"Scripts", "TimeLimit", WholeNumber(1, Scripts::MaxTimeLimitMs, Scripts::DefaultTimeLimitMs)},
     };
 }
 
