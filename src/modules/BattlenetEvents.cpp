@@ -7,6 +7,7 @@
 #include "modules/conversation/Conversation.h"
 #include "modules/keeper/Keeper.h"
 #include "modules/modCommands.h"
+#include "modules/stats/Stats.h"
 #include "platform/BotWindow.h"
 #include "platform/Colors.h"
 #include "platform/ListViewControl.h"
@@ -61,6 +62,7 @@ void OnUser(const QString &name, const QString &flags, const QString &product)
 {
     Conversation::OnUser(name);
     Keeper::OnUser(name, flags);
+    Stats::Record(Stats::Seen::Listed, name);
     ListViewControl &users = Users();
     const int found = FindExactly(users, name);
     if (found == 0) {
@@ -77,6 +79,7 @@ void OnJoin(const QString &name, const QString &flags, const QString &product)
     const bool bannedOnEntry = Keeper::OnJoin(name, flags);
     AddUser(name, flags, product);
     Conversation::OnJoin(name, bannedOnEntry);
+    Stats::Record(Stats::Seen::Join, name);
 }
 
 void OnLeave(const QString &name, const QString &)
@@ -84,6 +87,7 @@ void OnLeave(const QString &name, const QString &)
     WriteChat(name % QLatin1String(" has left the channel.") % LineEnd, Green);
     Conversation::OnLeave(name);
     Keeper::OnLeave(name);
+    Stats::Record(Stats::Seen::Leave, name);
     ListViewControl &users = Users();
     // Nobody found: reading the index of the empty result fails, and the list
     // stays as it is.
@@ -111,6 +115,7 @@ void OnTalk(const QString &name, const QString &flags, const QString &text)
     WriteChat(QChar(u'<') % name % QLatin1String("> "), nameColor, text % LineEnd, textColor);
     Conversation::OnTalk(name);
     Keeper::OnTalk(name, text);
+    Stats::Record(Stats::Seen::Talk, name, text);
     Attention::LineHeard(Attention::Heard::Talk, name, text);
     modCommands::RunCommand(name, text);
 }
@@ -130,6 +135,7 @@ void OnChannel(const QString &text)
     WriteChat(QStringLiteral("Joined Channel: ") + text + LineEnd, Green);
     strChannel = text;
     Keeper::OnChannel();
+    Stats::Record(Stats::Seen::Channel, QString(), text);
     window.SetCaption(QStringLiteral(".: - VaNTaRiS`CHaT - ") + window.strName + QStringLiteral(" - :."));
 }
 
@@ -164,6 +170,7 @@ void OnWhisperTo(const QString &name, const QString &, const QString &text)
 void OnInfo(const QString &text)
 {
     WriteChat(text + LineEnd, Yellow);
+    Stats::Record(Stats::Seen::Info, QString(), text);
 }
 
 void OnError(const QString &text)
@@ -177,6 +184,7 @@ void OnEmote(const QString &name, const QString &, const QString &text)
     WriteChat(u'<' + name + u' ' + text + u'>' + LineEnd, Yellow);
     Conversation::OnEmote(name);
     Keeper::OnTalk(name, text);
+    Stats::Record(Stats::Seen::Emote, name, text);
     Attention::LineHeard(Attention::Heard::Emote, name, text);
 }
 
@@ -187,6 +195,7 @@ void OnName(const QString &name)
     Conversation::OnLoggedOn();
     modCommands::LoadUsers();
     Keeper::OnLogon();
+    Stats::Record(Stats::Seen::LoggedOn);
     MainWindow().strName = name;
     WriteChat(QStringLiteral("Logged on as: ") + name + LineEnd, Blue);
 }

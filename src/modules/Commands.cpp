@@ -7,6 +7,7 @@
 #include "modules/keeper/AccessLevels.h"
 #include "modules/keeper/KeeperCommands.h"
 #include "modules/sending/SendQueue.h"
+#include "modules/stats/StatsCommands.h"
 #include "platform/BotWindow.h"
 #include "platform/System.h"
 
@@ -110,6 +111,9 @@ const Command commands[] = {
     {u"uptime", true, 1, [](const QString &, const QString &) { InfoCommands::UptimeCommand(); }},
     {u"time", true, 1, [](const QString &, const QString &) { InfoCommands::Time(); }},
     {u"seen ", false, 1, [](const QString &arg, const QString &) { InfoCommands::Seen(arg); }},
+    {u"stats", true, 1, [](const QString &, const QString &) { StatsCommands::StatsCommand(QString()); }},
+    {u"stats ", false, 1, [](const QString &arg, const QString &) { StatsCommands::StatsCommand(arg); }},
+    {u"top", true, 1, [](const QString &, const QString &) { StatsCommands::Top(); }},
 };
 
 QString WordOf(const Command &command)
@@ -133,7 +137,8 @@ QStringList WordsFor(const QString &name)
 {
     QStringList words;
     for (const Command &command : commands) {
-        if (Allowed(name, command))
+        // A word may have two rows: with and without its argument.
+        if (Allowed(name, command) && !words.contains(WordOf(command)))
             words << WordOf(command);
     }
     return words;

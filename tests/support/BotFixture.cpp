@@ -9,6 +9,7 @@
 #include "modules/conversation/Conversation.h"
 #include "modules/keeper/Keeper.h"
 #include "modules/sending/SendQueue.h"
+#include "modules/stats/Stats.h"
 #include "modules/modCommands.h"
 #include "platform/System.h"
 
@@ -35,6 +36,7 @@ void ResetModuleState()
     platform::SetTickCountHandler({});
     Conversation::Reset();
     Keeper::Reset();
+    Stats::Reset();
 }
 
 QStringList UserListEntries(const BotWindow &window)
