@@ -28,7 +28,7 @@ namespace {
 const QDateTime T0(QDate(2026, 3, 1), QTime(12, 0, 0), Qt::OffsetFromUTC, 3600);
 const QByteArray DefaultIdle = "/me +*+ VaNTaRiS`CHaT v1.00 +*+ By: QoRRiN +*+\r\n";
 const QByteArray AllWords = "Commands: say, ban, kick, quit, rejoin, recon, add, remove, join, access, whoami, banadd, bandel, safeadd, "
-                            "safedel, unban, phraseadd, phrasedel, lockdown, help, ver, uptime, time, seen";
+                            "safedel, unban, phraseadd, phrasedel, lockdown, help, ver, uptime, time, seen, stats, top";
 
 QByteArray join(const QByteArray &name) { return "1002 JOIN " + name + " 0000 [CHAT]\r\n"; }
 QByteArray listed(const QByteArray &name) { return "1001 USER " + name + " 0000 [CHAT]\r\n"; }

@@ -167,6 +167,7 @@ Opened Open(const QString &path, const QString &connectionName)
     // Another program holding the file a while is no damage: it stays.
     if (opened.problem.isEmpty() || lastCode == u"5" || lastCode == u"6")
         return opened;
+    opened.db = QSqlDatabase(); // let go, so the connection can be removed
     return StartAfresh(path, connectionName, opened.problem);
 }
 
