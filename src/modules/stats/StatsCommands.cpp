@@ -62,8 +62,8 @@ void Top()
 {
     if (!Stats::Enabled())
         return;
-    const QDate since = StatsQueries::FirstDay(StatsQueries::Period::Week, Clock::Now().date());
-    modCommands::Reply(TopText(StatsQueries::TopTalkers(Stats::Database(), Battlenet::strChannel, since, TopCount)));
+    const QSqlDatabase db = Stats::Database();
+    modCommands::Reply(TopText(StatsQueries::TopTalkersOfWeek(db, Battlenet::strChannel, Clock::Now().date(), TopCount)));
 }
 
 } // namespace StatsCommands

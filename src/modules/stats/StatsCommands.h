@@ -1,6 +1,7 @@
 #pragma once
-// The words stats and top: answers about the current channel, through the
-// command's own reply. Quiet when recording is off.
+// The words stats and top (this calendar week, from Monday): answers about
+// the current channel, through the command's own reply. Quiet when
+// recording is off.
 #include "modules/stats/StatsQueries.h"
 
 #include <QString>

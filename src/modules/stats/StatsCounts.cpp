@@ -20,18 +20,24 @@ QString actedOn(const QString &text, const QString &phrase)
 
 Period PeriodAt(qint64 ms)
 {
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms);
-    const QDate date = local.date();
     Period period;
-    period.hourOfDay = local.time().hour();
-    const QDateTime start(date, QTime(period.hourOfDay, 0));
-    period.startMs = qMin(start.toMSecsSinceEpoch(), ms);
-    period.endMs = qMax(start.addSecs(3600).toMSecsSinceEpoch(), ms + 1);
-    period.dayIndex = date.toJulianDay();
-    period.hourIndex = period.dayIndex * 24 + period.hourOfDay;
-    period.day = date.toString(Qt::ISODate);
-    period.hour = period.day + u' ' + QStringLiteral("%1").arg(period.hourOfDay, 2, 10, QLatin1Char('0'));
+    period.date = QDateTime::fromMSecsSinceEpoch(ms).date();
+    for (int hour = 0; hour < 24; ++hour)
+        period.hourStart[hour] = QDateTime(period.date, QTime(hour, 0)).toMSecsSinceEpoch();
+    period.hourStart[24] = QDateTime(period.date.addDays(1), QTime(0, 0)).toMSecsSinceEpoch();
+    period.startMs = qMin(period.hourStart[0], ms);
+    period.endMs = qMax(period.hourStart[24], ms + 1);
+    period.day = period.date.toString(Qt::ISODate);
+    period.week = period.date.addDays(1 - period.date.dayOfWeek()).toString(Qt::ISODate);
     return period;
+}
+
+int Period::HourOf(qint64 ms) const
+{
+    int hour = 0;
+    while (hour < 23 && ms >= hourStart[hour + 1])
+        ++hour;
+    return hour;
 }
 
 qint64 CountWords(QStringView text)
@@ -46,7 +52,7 @@ qint64 CountWords(QStringView text)
     return words;
 }
 
-Counter::Counter(std::function<void()> beforeNewHour) : beforeNewHour_(std::move(beforeNewHour)) {}
+Counter::Counter(std::function<void()> beforeNewDay) : beforeNewDay_(std::move(beforeNewDay)) {}
 
 void Counter::Channel(const QString &name)
 {
@@ -55,7 +61,6 @@ void Counter::Channel(const QString &name)
             user.present = false;
         channel.present = 0;
     }
-    channel_ = name;
     channels_[name]; // made here, so current_ stays valid until the next channel
     current_ = &channels_[name];
 }
@@ -64,22 +69,25 @@ StatsCounts::Channel *Counter::at(qint64 ms)
 {
     if (!current_)
         return nullptr;
-    if (ms >= period_.startMs && ms < period_.endMs)
+    if (ms >= hourFromMs_ && ms < hourToMs_)
         return current_;
-    if (HasCounts() && beforeNewHour_)
-        beforeNewHour_();
-    const Period next = PeriodAt(ms);
-    const bool newDay = next.dayIndex != period_.dayIndex;
-    period_ = next;
-    for (StatsCounts::Channel &channel : channels_) {
-        channel.hourSpeakers = 0;
-        if (!newDay)
-            continue;
-        channel.daySpeakers = 0;
-        channel.mostUsers = channel.present;
-        // Only those still here need remembering into the new day.
-        channel.users.removeIf([](const QHash<QString, User>::iterator it) { return !it->present && !it->dirty; });
+    if (ms < period_.startMs || ms >= period_.endMs) {
+        if (HasCounts() && beforeNewDay_)
+            beforeNewDay_();
+        period_ = PeriodAt(ms);
+        for (StatsCounts::Channel &channel : channels_) {
+            channel.hourSpeakers.fill(0);
+            channel.daySpeakers = 0;
+            channel.mostUsers = channel.present;
+            // Only those still here need remembering into the new day.
+            channel.users.removeIf([](const QHash<QString, User>::iterator it) { return !it->present && !it->dirty; });
+        }
     }
+    hour_ = period_.HourOf(ms);
+    hourFromMs_ = qMax(period_.startMs, period_.hourStart[hour_]);
+    hourToMs_ = hour_ == 23 ? period_.endMs : period_.hourStart[hour_ + 1];
+    if (ms < hourFromMs_ || ms >= hourToMs_) // a clock that jumped: no fast path
+        hourFromMs_ = hourToMs_ = 0;
     return current_;
 }
 
@@ -97,15 +105,16 @@ User &Counter::user(StatsCounts::Channel &channel, const QString &name, qint64 m
     return user;
 }
 
-void Counter::spoke(StatsCounts::Channel &channel, User &user)
+void Counter::spoke(StatsCounts::Channel &channel, User &user, int hour)
 {
-    ++channel.lines;
-    if (user.spokeHour != period_.hourIndex) {
-        user.spokeHour = period_.hourIndex;
-        ++channel.hourSpeakers;
+    ++channel.hourLines[hour];
+    const qint64 hourIndex = period_.date.toJulianDay() * 24 + hour;
+    if (user.spokeHour != hourIndex) {
+        user.spokeHour = hourIndex;
+        ++channel.hourSpeakers[hour];
     }
-    if (user.spokeDay != period_.dayIndex) {
-        user.spokeDay = period_.dayIndex;
+    if (user.spokeDay != period_.date.toJulianDay()) {
+        user.spokeDay = period_.date.toJulianDay();
         ++channel.daySpeakers;
     }
 }
@@ -152,8 +161,9 @@ void Counter::Talk(const QString &name, const QString &text, qint64 ms)
         return;
     User &talker = user(*channel, name, ms);
     ++talker.lines;
+    ++talker.hourLines[hour_];
     talker.words += CountWords(text);
-    spoke(*channel, talker);
+    spoke(*channel, talker, hour_);
 }
 
 void Counter::Emote(const QString &name, qint64 ms)
@@ -163,7 +173,7 @@ void Counter::Emote(const QString &name, qint64 ms)
         return;
     User &emoter = user(*channel, name, ms);
     ++emoter.emotes;
-    spoke(*channel, emoter);
+    spoke(*channel, emoter, hour_);
 }
 
 void Counter::Info(const QString &text, qint64 ms)
@@ -200,7 +210,8 @@ void Counter::Written()
             user.spokeDay = kept.spokeDay;
         }
         channel.dirty.clear();
-        channel.lines = channel.joins = channel.leaves = 0;
+        channel.hourLines.fill(0);
+        channel.joins = channel.leaves = 0;
         channel.touched = false;
     }
 }

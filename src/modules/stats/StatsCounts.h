@@ -1,11 +1,13 @@
 #pragma once
 // The counts of what happened in channels since they were last written:
 // kept in memory, so a flood costs no disk write per line. All counts held
-// at one time belong to one local hour; the owner writes them out (and
-// calls Written) before the first line of the next hour is counted.
+// at one time belong to one local day; the owner writes them out (and calls
+// Written) before the first line of the next day is counted.
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <array>
 #include <functional>
 
 namespace StatsCounts {
@@ -19,10 +21,11 @@ struct User
     qint64 joins = 0;
     qint64 kicks = 0;
     qint64 bans = 0;
-    qint64 firstMs = 0;    // first and last seen since the last write; 0 when not
+    qint64 firstMs = 0;    // first and last seen since the last write
     qint64 lastMs = 0;
+    std::array<qint32, 24> hourLines{}; // lines by hour of day
     // Kept across writes: whether the user is listed now, and the hour and
-    // day (counted from 1970) in which the user last spoke.
+    // day in which the user last spoke.
     bool present = false;
     qint64 spokeHour = -1;
     qint64 spokeDay = -1;
@@ -33,37 +36,37 @@ struct Channel
 {
     QHash<QString, User> users; // by the name as written
     QList<QString> dirty;       // names with counts to write
-    qint64 lines = 0;           // talk and emotes, this hour and day
+    std::array<qint64, 24> hourLines{}; // talk and emotes, since the last write
     qint64 joins = 0;
     qint64 leaves = 0;
-    // Absolute for the running hour and day, written as the larger of
-    // this and what the database holds.
-    qint64 hourSpeakers = 0;
+    // Absolute for the running day, written as the larger of this and what
+    // the database holds.
+    std::array<qint64, 24> hourSpeakers{};
     qint64 daySpeakers = 0;
     qint64 present = 0;
     qint64 mostUsers = 0;
     bool touched = false;
 };
 
-// The local hour the counts belong to.
+// The local day the counts belong to, with the start of each of its hours.
 struct Period
 {
     qint64 startMs = 0;
     qint64 endMs = 0;
-    qint64 hourIndex = -1; // hours since 1970, local
-    qint64 dayIndex = -1;  // days since 1970, local
-    QString day;           // "YYYY-MM-DD"
-    QString hour;          // "YYYY-MM-DD HH"
-    int hourOfDay = 0;
+    QDate date;
+    QString day;    // "YYYY-MM-DD"
+    QString week;   // the week's Monday, "YYYY-MM-DD"
+    std::array<qint64, 25> hourStart{}; // [24] is the next day's start
+    int HourOf(qint64 ms) const;
 };
 Period PeriodAt(qint64 ms);
 
 class Counter
 {
 public:
-    // beforeNewHour runs when a line belongs to a later hour than the counts
+    // beforeNewDay runs when a line belongs to another day than the counts
     // held: it writes them and calls Written.
-    explicit Counter(std::function<void()> beforeNewHour = {});
+    explicit Counter(std::function<void()> beforeNewDay = {});
 
     // A new channel: everybody listed in the old one is gone from view.
     void Channel(const QString &name);
@@ -84,13 +87,15 @@ public:
 private:
     StatsCounts::Channel *at(qint64 ms);
     User &user(StatsCounts::Channel &channel, const QString &name, qint64 ms);
-    void spoke(StatsCounts::Channel &channel, User &user);
+    void spoke(StatsCounts::Channel &channel, User &user, int hour);
 
-    std::function<void()> beforeNewHour_;
+    std::function<void()> beforeNewDay_;
     QHash<QString, StatsCounts::Channel> channels_;
-    QString channel_;
     StatsCounts::Channel *current_ = nullptr;
     Period period_;
+    int hour_ = 0;            // of the last line, and its span
+    qint64 hourFromMs_ = 0;
+    qint64 hourToMs_ = 0;
 };
 
 // Words in a line: runs of characters between blanks.

@@ -26,6 +26,10 @@ const QList<QStringList> &migrations()
                            " PRIMARY KEY (channel, name)) WITHOUT ROWID"),
             QStringLiteral("CREATE TABLE user_days (channel TEXT NOT NULL, day TEXT NOT NULL, name TEXT NOT NULL,"
                            " lines INTEGER NOT NULL, PRIMARY KEY (channel, day, name)) WITHOUT ROWID"),
+            // Weeks start on Monday, named by it: "this week" is one look-up.
+            QStringLiteral("CREATE TABLE user_weeks (channel TEXT NOT NULL, week TEXT NOT NULL, name TEXT NOT NULL,"
+                           " lines INTEGER NOT NULL, PRIMARY KEY (channel, week, name)) WITHOUT ROWID"),
+            QStringLiteral("CREATE INDEX user_weeks_by_lines ON user_weeks (channel, week, lines)"),
             QStringLiteral("CREATE TABLE user_hours (channel TEXT NOT NULL, name TEXT NOT NULL, hour INTEGER NOT NULL,"
                            " lines INTEGER NOT NULL, PRIMARY KEY (channel, name, hour)) WITHOUT ROWID"),
             QStringLiteral("CREATE TABLE hours (channel TEXT NOT NULL, hour TEXT NOT NULL, lines INTEGER NOT NULL,"

@@ -151,7 +151,6 @@ qint64 importDay(QSqlDatabase &db, Reader &reader, const QDate &date, const QStr
     db.transaction();
     QString failed;
     StatsCounts::Counter &counter = reader.counter;
-    // The counter meets a new hour: what it holds goes into this day's transaction.
     qint64 read = 0;
     for (const QString &line : text) {
         const qint64 ms = clock.At(timeOf(line));

@@ -95,6 +95,19 @@ QList<Count> TopTalkers(const QSqlDatabase &db, const QString &channel, const QD
     return top;
 }
 
+QList<Count> TopTalkersOfWeek(const QSqlDatabase &db, const QString &channel, const QDate &day, int count)
+{
+    const QString monday = day.addDays(1 - day.dayOfWeek()).toString(Qt::ISODate);
+    QSqlQuery query = run(db, QStringLiteral("SELECT u.shown, w.lines FROM user_weeks AS w"
+                                             " JOIN users AS u ON u.channel = w.channel AND u.name = w.name"
+                                             " WHERE w.channel = ? AND w.week = ? ORDER BY w.lines DESC, w.name LIMIT ?"),
+                          {channel, monday, count});
+    QList<Count> top;
+    while (query.next())
+        top.append({query.value(0).toString(), query.value(1).toLongLong()});
+    return top;
+}
+
 QList<DayCount> LinesPerDay(const QSqlDatabase &db, const QString &channel, const QDate &since)
 {
     return perDay(db, QStringLiteral("lines"), channel, since);

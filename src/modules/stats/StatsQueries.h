@@ -46,6 +46,8 @@ using WeekGrid = std::array<std::array<qint64, 24>, 7>;
 std::optional<UserSummary> User(const QSqlDatabase &db, const QString &channel, const QString &name);
 // The users with the most lines from since on (all time when invalid), most first.
 QList<Count> TopTalkers(const QSqlDatabase &db, const QString &channel, const QDate &since, int count);
+// The same for the calendar week (from Monday) that holds day.
+QList<Count> TopTalkersOfWeek(const QSqlDatabase &db, const QString &channel, const QDate &day, int count);
 QList<DayCount> LinesPerDay(const QSqlDatabase &db, const QString &channel, const QDate &since);
 // The most users listed at once, each day.
 QList<DayCount> UsersPerDay(const QSqlDatabase &db, const QString &channel, const QDate &since);

@@ -18,6 +18,9 @@ const QString UserSql = QStringLiteral(
 const QString UserDaySql = QStringLiteral(
     "INSERT INTO user_days (channel, day, name, lines) VALUES (?, ?, ?, ?)"
     " ON CONFLICT (channel, day, name) DO UPDATE SET lines = lines + excluded.lines");
+const QString UserWeekSql = QStringLiteral(
+    "INSERT INTO user_weeks (channel, week, name, lines) VALUES (?, ?, ?, ?)"
+    " ON CONFLICT (channel, week, name) DO UPDATE SET lines = lines + excluded.lines");
 const QString UserHourSql = QStringLiteral(
     "INSERT INTO user_hours (channel, name, hour, lines) VALUES (?, ?, ?, ?)"
     " ON CONFLICT (channel, name, hour) DO UPDATE SET lines = lines + excluded.lines");
@@ -34,9 +37,10 @@ const QString DaySql = QStringLiteral(
 class Statements
 {
 public:
-    explicit Statements(QSqlDatabase &db) : user(db), userDay(db), userHour(db), hour(db), day(db)
+    explicit Statements(QSqlDatabase &db) : user(db), userDay(db), userWeek(db), userHour(db), hour(db), day(db)
     {
-        ok = user.prepare(UserSql) && userDay.prepare(UserDaySql) && userHour.prepare(UserHourSql)
+        ok = user.prepare(UserSql) && userDay.prepare(UserDaySql) && userWeek.prepare(UserWeekSql)
+             && userHour.prepare(UserHourSql)
              && hour.prepare(HourSql) && day.prepare(DaySql);
         if (!ok)
             failed = firstError();
@@ -52,14 +56,14 @@ public:
         return false;
     }
 
-    QSqlQuery user, userDay, userHour, hour, day;
+    QSqlQuery user, userDay, userWeek, userHour, hour, day;
     bool ok = false;
     QSqlError failed;
 
 private:
     QSqlError firstError() const
     {
-        for (const QSqlQuery *query : {&user, &userDay, &userHour, &hour, &day}) {
+        for (const QSqlQuery *query : {&user, &userDay, &userWeek, &userHour, &hour, &day}) {
             if (query->lastError().isValid())
                 return query->lastError();
         }
@@ -75,8 +79,13 @@ bool writeUser(Statements &s, const QString &channel, const StatsCounts::Period 
         return false;
     if (u.lines == 0)
         return true;
-    return s.run(s.userDay, {channel, period.day, key, u.lines})
-           && s.run(s.userHour, {channel, key, period.hourOfDay, u.lines});
+    if (!s.run(s.userDay, {channel, period.day, key, u.lines}) || !s.run(s.userWeek, {channel, period.week, key, u.lines}))
+        return false;
+    for (int hour = 0; hour < 24; ++hour) {
+        if (u.hourLines[hour] > 0 && !s.run(s.userHour, {channel, key, hour, u.hourLines[hour]}))
+            return false;
+    }
+    return true;
 }
 
 bool writeChannel(Statements &s, const QString &name, const StatsCounts::Channel &channel,
@@ -86,9 +95,15 @@ bool writeChannel(Statements &s, const QString &name, const StatsCounts::Channel
         if (!writeUser(s, name, period, channel.users.value(user)))
             return false;
     }
-    if (channel.lines > 0 && !s.run(s.hour, {name, period.hour, channel.lines, channel.hourSpeakers}))
-        return false;
-    return s.run(s.day, {name, period.day, channel.lines, channel.joins, channel.leaves, channel.daySpeakers,
+    qint64 lines = 0;
+    for (int hour = 0; hour < 24; ++hour) {
+        lines += channel.hourLines[hour];
+        const QString key = QStringLiteral("%1 %2").arg(period.day).arg(hour, 2, 10, QLatin1Char('0'));
+        if (channel.hourLines[hour] > 0
+            && !s.run(s.hour, {name, key, channel.hourLines[hour], channel.hourSpeakers[hour]}))
+            return false;
+    }
+    return s.run(s.day, {name, period.day, lines, channel.joins, channel.leaves, channel.daySpeakers,
                          channel.mostUsers});
 }
 
