@@ -6,6 +6,7 @@
 //    (goal: under 200 ms);
 //  - the import of 1,000,000 log lines (lines per second).
 // Usage: bench_stats [receive|commands|window|import]...   (default: all)
+#include "BenchSupport.h"
 #include "ConfigFile.h"
 #include "StatsFixture.h"
 
@@ -78,15 +79,15 @@ double ReceiveSeconds(const QStringList &blocks, bool recording, bool eventsBetw
         Battlenet::ResetReceive();
         Battlenet::ReceiveData(QStringLiteral("2010 NAME bot1\r\n1007 CHANNEL \"Bench\"\r\n"));
         QCoreApplication::processEvents();
-        QElapsedTimer clock;
-        clock.start();
+        // Processor time: other programs on the machine skew wall time.
+        const double start = bench::ProcessorSeconds();
         for (const QString &block : blocks) {
             Battlenet::ReceiveData(block);
             if (eventsBetweenReads)
                 QCoreApplication::processEvents();
         }
         QCoreApplication::processEvents();
-        seconds = clock.nsecsElapsed() / 1e9;
+        seconds = bench::ProcessorSeconds() - start;
     }
     Stats::Reset();
     platform::SetProgramDir(QString());
@@ -97,10 +98,10 @@ void Receive()
 {
     const int count = 100000;
     const QStringList blocks = Blocks(ChannelLines(count));
-    std::printf("receive path, %d lines (best of 3 runs each)\n", count);
+    std::printf("receive path, %d lines, processor time (best of 7 runs each, taken in turn)\n", count);
     for (const bool events : {true, false}) {
         double off = 1e9, on = 1e9;
-        for (int run = 0; run < 3; ++run) {
+        for (int run = 0; run < 7; ++run) {
             off = std::min(off, ReceiveSeconds(blocks, false, events));
             on = std::min(on, ReceiveSeconds(blocks, true, events));
         }

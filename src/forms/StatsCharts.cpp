@@ -17,6 +17,7 @@
 #include <QScatterSeries>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 namespace StatsCharts {
 
@@ -101,7 +102,8 @@ void heatMap(QChart *chart, const StatsQueries::WeekGrid &grid)
     for (int weekday = 0; weekday < 7; ++weekday) {
         for (int hour = 0; hour < 24; ++hour) {
             const qint64 lines = grid[weekday][hour];
-            const int level = lines == 0 ? 0 : 1 + int((Shades - 2) * lines / most);
+            // On a square-root scale, quiet hours still show against the busiest.
+            const int level = lines == 0 ? 0 : 1 + int((Shades - 2) * std::sqrt(double(lines) / double(most)));
             levels[level]->append(hour, 6 - weekday); // Monday on top
         }
     }
@@ -142,6 +144,8 @@ void topBars(QChart *chart, const QList<StatsQueries::Count> &top)
     chart->addSeries(series);
     auto *y = new QBarCategoryAxis;
     y->append(names);
+    // Laid out first at a small size, the names would stay cut to "...".
+    y->setTruncateLabels(false);
     auto *x = new QValueAxis;
     x->setLabelFormat(QStringLiteral("%d"));
     x->setRange(0, top.isEmpty() ? 1 : double(top.first().count));

@@ -102,6 +102,7 @@ User &Counter::user(StatsCounts::Channel &channel, const QString &name, qint64 m
     }
     user.lastMs = ms;
     channel.touched = true;
+    held_ = true;
     return user;
 }
 
@@ -119,16 +120,20 @@ void Counter::spoke(StatsCounts::Channel &channel, User &user, int hour)
     }
 }
 
+namespace {
+void cameIn(StatsCounts::Channel &channel, User &user)
+{
+    if (user.present)
+        return;
+    user.present = true;
+    channel.mostUsers = qMax(channel.mostUsers, ++channel.present);
+}
+} // namespace
+
 void Counter::Listed(const QString &name, qint64 ms)
 {
-    StatsCounts::Channel *channel = at(ms);
-    if (!channel)
-        return;
-    User &listed = user(*channel, name, ms);
-    if (listed.present)
-        return;
-    listed.present = true;
-    channel->mostUsers = qMax(channel->mostUsers, ++channel->present);
+    if (StatsCounts::Channel *channel = at(ms))
+        cameIn(*channel, user(*channel, name, ms));
 }
 
 void Counter::Join(const QString &name, qint64 ms)
@@ -137,8 +142,9 @@ void Counter::Join(const QString &name, qint64 ms)
     if (!channel)
         return;
     ++channel->joins;
-    ++user(*channel, name, ms).joins;
-    Listed(name, ms);
+    User &joined = user(*channel, name, ms);
+    ++joined.joins;
+    cameIn(*channel, joined);
 }
 
 void Counter::Leave(const QString &name, qint64 ms)
@@ -191,11 +197,7 @@ void Counter::Info(const QString &text, qint64 ms)
 
 bool Counter::HasCounts() const
 {
-    for (const StatsCounts::Channel &channel : channels_) {
-        if (channel.touched)
-            return true;
-    }
-    return false;
+    return held_;
 }
 
 void Counter::Written()
@@ -214,6 +216,7 @@ void Counter::Written()
         channel.joins = channel.leaves = 0;
         channel.touched = false;
     }
+    held_ = false;
 }
 
 } // namespace StatsCounts

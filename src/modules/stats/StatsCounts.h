@@ -93,6 +93,7 @@ private:
     QHash<QString, StatsCounts::Channel> channels_;
     StatsCounts::Channel *current_ = nullptr;
     Period period_;
+    bool held_ = false;       // any channel touched since the last write
     int hour_ = 0;            // of the last line, and its span
     qint64 hourFromMs_ = 0;
     qint64 hourToMs_ = 0;
