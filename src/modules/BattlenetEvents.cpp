@@ -7,6 +7,8 @@
 #include "modules/conversation/Conversation.h"
 #include "modules/keeper/Keeper.h"
 #include "modules/modCommands.h"
+#include "modules/sending/SendQueue.h"
+#include "modules/settings/ConfigCheck.h"
 #include "modules/stats/Stats.h"
 #include "platform/BotWindow.h"
 #include "platform/Colors.h"
@@ -176,6 +178,7 @@ void OnInfo(const QString &text)
 void OnError(const QString &text)
 {
     WriteChat(text + LineEnd, Red);
+    SendQueue::OnServerError(text);
     Keeper::OnError(text);
 }
 
@@ -196,6 +199,7 @@ void OnName(const QString &name)
     modCommands::LoadUsers();
     Keeper::OnLogon();
     Stats::Record(Stats::Seen::LoggedOn);
+    ConfigCheck::TellMistakes();
     MainWindow().strName = name;
     WriteChat(QStringLiteral("Logged on as: ") + name + LineEnd, Blue);
 }

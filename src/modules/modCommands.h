@@ -29,5 +29,7 @@ void RunWhisperedCommand(const QString &name, const QString &text);
 void Reply(const QString &text);
 // The command words name may use, in the table's order.
 QStringList WordsFor(const QString &name);
+// Every word [Levels] of Config.ini may name, in the table's order.
+QStringList AllWords();
 
 } // namespace modCommands
