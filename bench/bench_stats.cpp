@@ -12,6 +12,7 @@
 
 #include "forms/frmBot.h"
 #include "forms/frmStats.h"
+#include <QChart>
 #include "modules/Battlenet.h"
 #include "modules/stats/Stats.h"
 #include "modules/stats/StatsCommands.h"
@@ -172,6 +173,13 @@ void Window(const QString &path)
         window.cboPeriod->setCurrentIndex(2);
         window.grab();
         all << clock.nsecsElapsed() / 1e6;
+    }
+    for (StatsCharts::Kind kind : StatsCharts::Kinds) {
+        QElapsedTimer clock;
+        clock.start();
+        delete StatsCharts::Make(db, kind, plan.channel, StatsQueries::Period::Month);
+        std::printf("  %-34s %6.1f ms to query and build (30 days)\n", qPrintable(StatsCharts::Title(kind)),
+                    clock.nsecsElapsed() / 1e6);
     }
     std::printf("  opened and drawn (30 days)  median %6.1f ms  worst %6.1f ms\n", medianMs(open),
                 *std::max_element(open.begin(), open.end()));

@@ -31,8 +31,12 @@ namespace {
 // Sunday noon, an hour ahead of UTC.
 const QDateTime T0(QDate(2026, 3, 1), QTime(12, 0, 0), Qt::OffsetFromUTC, 3600);
 const QByteArray DefaultIdle = "/me +*+ VaNTaRiS`CHaT v1.00 +*+ By: QoRRiN +*+\r\n";
+// Every word fills more than one line: the second begins where the first would grow too long.
 const QByteArray AllWords = "Commands: say, ban, kick, quit, rejoin, recon, add, remove, join, access, whoami, banadd, bandel, safeadd, "
-                            "safedel, unban, phraseadd, phrasedel, lockdown, help, ver, uptime, time, seen, stats, top";
+                            "safedel, unban, phraseadd, phrasedel, lockdown, help,\r\nver, uptime, time, seen, stats, top";
+const QByteArray AllWordsWhispered = "/w bob Commands: say, ban, kick, quit, rejoin, recon, add, remove, join, access, whoami, "
+                                     "banadd, bandel, safeadd, safedel, unban, phraseadd, phrasedel,\r\n"
+                                     "/w bob lockdown, help, ver, uptime, time, seen, stats, top";
 
 QByteArray join(const QByteArray &name) { return "1002 JOIN " + name + " 0000 [CHAT]\r\n"; }
 QByteArray listed(const QByteArray &name) { return "1001 USER " + name + " 0000 [CHAT]\r\n"; }
@@ -519,7 +523,7 @@ void tst_Conversation::whisperedCommands_data()
 
     const QByteArray on = "WhisperCommands=1\r\n";
     QTest::newRow("seen") << on << listed("carol") + whisper("alice", "!seen carol") << QByteArray("/w alice carol is here now.\r\n");
-    QTest::newRow("help") << on << whisper("bob", "!help") << "/w bob " + AllWords + "\r\n";
+    QTest::newRow("help") << on << whisper("bob", "!help") << AllWordsWhispered + "\r\n";
     QTest::newRow("add") << on << whisper("alice", "!add dave") << QByteArray("/w alice Added dave to the database.\r\n");
     QTest::newRow("remove, not listed") << on << whisper("alice", "!remove dave")
                                         << QByteArray("/w alice Error: That user was not found in the database.\r\n");
