@@ -45,7 +45,9 @@ qint64 CountWords(QStringView text)
     qint64 words = 0;
     bool inWord = false;
     for (const QChar c : text) {
-        const bool blank = c.isSpace();
+        // Plain ASCII first: this runs for every talk line.
+        const char16_t u = c.unicode();
+        const bool blank = u < 0x80 ? (u == u' ' || (u >= 0x09 && u <= 0x0d)) : c.isSpace();
         words += !blank && !inWord;
         inWord = !blank;
     }
