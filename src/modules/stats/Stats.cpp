@@ -84,7 +84,7 @@ void write()
         s.open = fresh.db.isOpen();
         problem.clear();
         ok = s.open && writeOnce(problem, code);
-        s.failureTold = ok ? false : true;
+        s.failureTold = !ok; // the move aside was told already
     }
     if (!ok && !s.failureTold && !problem.isEmpty()) {
         s.failureTold = true;
