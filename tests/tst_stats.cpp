@@ -14,6 +14,7 @@
 #include "modules/stats/StatsCommands.h"
 #include "modules/stats/StatsDatabase.h"
 #include "modules/stats/StatsImport.h"
+#include "modules/stats/StatsPictures.h"
 #include "platform/Colors.h"
 #include "platform/RichTextBox.h"
 #include "platform/System.h"
@@ -125,6 +126,7 @@ private slots:
     void answersGoThroughTheChat();
     void reportHoldsTheFourCharts();
     void windowShowsTheSeries();
+    void picturesForOtherPages();
 };
 
 void tst_Stats::counting_data()
@@ -444,6 +446,21 @@ void tst_Stats::windowShowsTheSeries()
     QVERIFY(!QImage(dir.filePath("charts.png")).isNull());
     db = QSqlDatabase();
     StatsDatabase::Close("window");
+}
+
+// What a page of the bot's own (the web page) gets from the modules: the
+// window's charts, from the bot's database.
+void tst_Stats::picturesForOtherPages()
+{
+    BotFixture f;
+    f.writeConfig();
+    logOn();
+    receive("1005 TALK alice 0010 \"hello\"\r\n");
+    Stats::Flush();
+    for (StatsPictures::Kind kind : StatsPictures::Kinds) {
+        const QByteArray png = StatsPictures::RenderPng(kind, "Lobby", StatsQueries::Period::Week, QSize(320, 200));
+        QCOMPARE(QImage::fromData(png, "PNG").size(), QSize(320, 200));
+    }
 }
 
 int main(int argc, char *argv[])

@@ -223,6 +223,13 @@ QByteArray RenderPng(const QSqlDatabase &db, Kind kind, const QString &channel, 
     return png;
 }
 
+void ProvidePictures()
+{
+    StatsPictures::SetRenderer([](Kind kind, const QString &channel, StatsQueries::Period period, const QSize &size) {
+        return StatsCharts::RenderPng(kind, channel, period, size);
+    });
+}
+
 QByteArray RenderPng(Kind kind, const QString &channel, StatsQueries::Period period, const QSize &size)
 {
     const QSqlDatabase db = Stats::Database();

@@ -2,6 +2,7 @@
 // The four pictures of a channel's life, drawn with Qt Charts from the
 // statistics queries: for the Statistics window, the report file and the
 // web page alike.
+#include "modules/stats/StatsPictures.h"
 #include "modules/stats/StatsQueries.h"
 
 #include <QByteArray>
@@ -11,8 +12,8 @@ class QChart;
 
 namespace StatsCharts {
 
-enum class Kind { LinesPerDay, ActivityByHour, TopTalkers, UsersPresent };
-inline constexpr Kind Kinds[] = {Kind::LinesPerDay, Kind::ActivityByHour, Kind::TopTalkers, Kind::UsersPresent};
+using StatsPictures::Kind;
+using StatsPictures::Kinds;
 inline constexpr int TopCount = 10;
 
 QString Title(Kind kind);
@@ -27,5 +28,7 @@ void FitCells(QChart *chart);
 QByteArray RenderPng(Kind kind, const QString &channel, StatsQueries::Period period, const QSize &size);
 QByteArray RenderPng(const QSqlDatabase &db, Kind kind, const QString &channel, StatsQueries::Period period,
                      const QSize &size);
+// Makes RenderPng above the one StatsPictures::RenderPng draws with.
+void ProvidePictures();
 
 } // namespace StatsCharts

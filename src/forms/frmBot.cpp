@@ -3,6 +3,7 @@
 #include "art/Art.h"
 #include "forms/AnchoredLayout.h"
 #include "forms/ListBackground.h"
+#include "forms/StatsCharts.h"
 #include "modules/Battlenet2.h"
 #include "modules/chatlog/ScrollBack.h"
 #include "platform/CaretRest.h"
@@ -52,6 +53,7 @@ frmBot::frmBot(QWidget *parent) : QMainWindow(parent)
     buildMenus();
     setUpUserList();
     connectEvents();
+    StatsCharts::ProvidePictures();
     platform::RestCaretWhenIdle();
     Form_Load();
 }
