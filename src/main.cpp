@@ -1,3 +1,4 @@
+#include "forms/StatsCommandLine.h"
 #include "forms/TerminalMode.h"
 #include "forms/WindowPlacement.h"
 #include "forms/frmBot.h"
@@ -18,6 +19,8 @@
 namespace {
 const char *const Usage =
     "Usage: VantarisChat [--connect] [--terminal] [--profile NAME]\n"
+    "       VantarisChat --stats-report FILE.html [--profile NAME]\n"
+    "       VantarisChat --stats-import [--profile NAME]\n"
     "\n"
     "  --connect         connect and log on as soon as the bot has started\n"
     "  --terminal        run without a window or display: the chat log goes to\n"
@@ -27,6 +30,11 @@ const char *const Usage =
     "                    window state) in the folder profiles/NAME of the data\n"
     "                    folder, so several bots run from one copy; NAME is\n"
     "                    letters, digits, '-' and '_'\n"
+    "  --stats-report FILE.html\n"
+    "                    write the channel statistics as one HTML file (charts\n"
+    "                    and tables) and end; needs no display\n"
+    "  --stats-import    count the days of the log files (logs/*.txt) into the\n"
+    "                    statistics and end; days counted before are passed over\n"
     "  --help            show this help\n"
     "\n"
     "One bot runs on one set of files at a time; a second start of the same\n"
@@ -86,7 +94,8 @@ int main(int argc, char *argv[])
         return refuse(BadUsage, QStringLiteral("--profile needs a name of letters, digits, '-' and '_' "
                                                "(such as --profile work); see --help"));
     const bool terminal = hasOption(argc, argv, TerminalMode::Option);
-    if (terminal)
+    const bool statsOnly = StatsCommandLine::Asked(argc, argv);
+    if (terminal || statsOnly)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
@@ -94,6 +103,9 @@ int main(int argc, char *argv[])
     QString problem;
     if (!platform::ChooseProgramDir(*profile, problem))
         return refuse(EXIT_FAILURE, problem);
+    // These only read the logs and the statistics, which a running bot shares.
+    if (const std::optional<int> status = StatsCommandLine::Run(argc, argv))
+        return *status;
     // Two bots on one Users.txt would lose each other's changes.
     const std::unique_ptr<QLockFile> lock = platform::LockDataFolder(platform::ProgramDir(), problem);
     if (!problem.isEmpty()) {

@@ -35,10 +35,10 @@ const QByteArray DefaultIdle = "/me +*+ VaNTaRiS`CHaT v1.00 +*+ By: QoRRiN +*+\r
 // 200 characters), each sent in pieces that keep to the server's 4 units.
 const QByteArray AllWords = "Commands: say, ban, kick, quit, rejoin, recon, add, remove, join, access, whoami, banadd, bandel, safeadd, "
                             "safedel, unban, phraseadd, phrasedel, lockdown, help,\r\nver, uptime, time, seen, banlist\r\n"
-                            "safelist, phrases, levels, bans";
+                            "safelist, phrases, levels, bans, stats, top";
 const QByteArray WhisperedWords = "/w bob Commands: say, ban, kick, quit, rejoin, recon, add, remove, join, access, whoami, "
                                   "banadd, bandel, safeadd, safedel, unban, phraseadd, phrasedel,\r\n"
-                                  "/w bob lockdown, help, ver, uptime, time, seen, banlist\r\n/w bob safelist, phrases, levels, bans";
+                                  "/w bob lockdown, help, ver, uptime, time, seen, banlist\r\n/w bob safelist, phrases, levels, bans, stats, top";
 
 QByteArray join(const QByteArray &name) { return "1002 JOIN " + name + " 0000 [CHAT]\r\n"; }
 QByteArray listed(const QByteArray &name) { return "1001 USER " + name + " 0000 [CHAT]\r\n"; }

@@ -178,8 +178,9 @@ void tst_Install::portableCopyKeepsFilesBesideItself()
     QVERIFY(bot.start(program, {"--connect"}));
     QVERIFY(LogOnAndAddCarol(gateway, "portable1"));
     QTRY_COMPARE(ReadAll(dir + "/Users.txt"), QByteArray("demo\r\ncarol\r\n"));
-    // The chat log files sit beside it too, and the lock of the running bot.
-    QCOMPARE(Listing(dir), QStringList({"Config.ini", "logs", "Users.txt", "VantarisChat", "VantarisChat.lock"}));
+    // The chat log files sit beside it too, the statistics and the lock of the running bot.
+    QCOMPARE(Listing(dir), QStringList({"Config.ini", "logs", "Stats.sqlite", "Stats.sqlite-shm", "Stats.sqlite-wal",
+                                        "Users.txt", "VantarisChat", "VantarisChat.lock"}));
     QVERIFY(!QFile::exists(bot.dataDir()));
 }
 

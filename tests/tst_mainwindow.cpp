@@ -131,7 +131,7 @@ void tst_MainWindow::menusAndAccessKeys()
     QStringList menus;
     for (QAction *menu : w.menuBar()->actions())
         menus << menu->text();
-    QCOMPARE(menus, (QStringList{"&File", "&Connections", "&Setup", "&Window"}));
+    QCOMPARE(menus, (QStringList{"&File", "&Connections", "C&hannel", "&Setup", "&Window"}));
     QCOMPARE(w.mnuExit->text(), QStringLiteral("E&xit"));
     QCOMPARE(w.mnuConnect->text(), QStringLiteral("&Connect"));
     QCOMPARE(w.mnuDisc->text(), QStringLiteral("&Disconnect"));

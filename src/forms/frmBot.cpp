@@ -3,6 +3,7 @@
 #include "art/Art.h"
 #include "forms/AnchoredLayout.h"
 #include "forms/ListBackground.h"
+#include "forms/StatsCharts.h"
 #include "modules/Battlenet2.h"
 #include "modules/chatlog/ScrollBack.h"
 #include "platform/CaretRest.h"
@@ -52,6 +53,7 @@ frmBot::frmBot(QWidget *parent) : QMainWindow(parent)
     buildMenus();
     setUpUserList();
     connectEvents();
+    StatsCharts::ProvidePictures();
     platform::RestCaretWhenIdle();
     Form_Load();
 }
@@ -135,6 +137,8 @@ void frmBot::buildMenus()
     mnuConnect = mnuConnections->addAction(QStringLiteral("&Connect"));
     mnuDisc = mnuConnections->addAction(QStringLiteral("&Disconnect"));
     mnuRecon = mnuConnections->addAction(QStringLiteral("&Reconnect"));
+    mnuChannel = menuBar()->addMenu(QStringLiteral("C&hannel"));
+    mnuStats = mnuChannel->addAction(QStringLiteral("&Statistics"));
     mnuFiles = menuBar()->addMenu(QStringLiteral("&Setup"));
     mnuConfig = mnuFiles->addAction(QStringLiteral("&Bot Setup"));
     mnuDatabase = mnuFiles->addAction(QStringLiteral("&Database"));
@@ -182,6 +186,7 @@ void frmBot::connectEvents()
     connect(mnuConfig, &QAction::triggered, this, &frmBot::mnuConfig_Click);
     connect(mnuDatabase, &QAction::triggered, this, &frmBot::mnuDatabase_Click);
     connect(mnuClear, &QAction::triggered, this, &frmBot::mnuClear_Click);
+    connect(mnuStats, &QAction::triggered, this, &frmBot::mnuStats_Click);
     connect(tmrRecon, &QTimer::timeout, this, &frmBot::tmrRecon_Timer);
     connect(AntiIdle, &QTimer::timeout, this, &frmBot::AntiIdle_Timer);
     connect(cmdSend, &QPushButton::clicked, this, &frmBot::cmdSend_Click);

@@ -3,7 +3,8 @@
 // Handlers live in files by subject: frmBot.cpp (window), frmBotConnection.cpp
 // (menus Connections and File, the socket's events, the reconnect timer),
 // frmBotInput.cpp (Send, the user list click, the anti-idle timer),
-// frmBotSetup.cpp (the Setup menu) and frmBotAttention.cpp (being told).
+// frmBotSetup.cpp (the Setup menu), frmBotStats.cpp (the Channel menu) and
+// frmBotAttention.cpp (being told).
 #include "platform/BotWindow.h"
 #include "platform/ChatView.h"
 #include "platform/ListViewControl.h"
@@ -54,6 +55,8 @@ public:
     QMenu *mnuFiles = nullptr;
     QAction *mnuConfig = nullptr;
     QAction *mnuDatabase = nullptr;
+    QMenu *mnuChannel = nullptr;
+    QAction *mnuStats = nullptr;
     QMenu *mnuWindow = nullptr;
     QAction *mnuClear = nullptr;
 
@@ -61,6 +64,7 @@ public:
     void Form_Load();
     void Form_Unload();
     void mnuClear_Click();
+    void mnuStats_Click();
 
     // Connection
     void mnuConnect_Click();

@@ -13,6 +13,7 @@
 #include "modules/scripts/Scripts.h"
 #include "modules/sending/SendQueue.h"
 #include "modules/settings/ConfigCheck.h"
+#include "modules/stats/Stats.h"
 #include "platform/BotWindow.h"
 #include "platform/Colors.h"
 #include "platform/ListViewControl.h"
@@ -68,6 +69,7 @@ void OnUser(const QString &name, const QString &flags, const QString &product)
 {
     Conversation::OnUser(name);
     Keeper::OnUser(name, flags);
+    Stats::Record(Stats::Seen::Listed, name);
     ListViewControl &users = Users();
     const int found = FindExactly(users, name);
     if (found == 0) {
@@ -86,6 +88,7 @@ void OnJoin(const QString &name, const QString &flags, const QString &product)
     AddUser(name, flags, product);
     Conversation::OnJoin(name, bannedOnEntry);
     Scripts::OnEvent(Event::Join, name, flags, product);
+    Stats::Record(Stats::Seen::Join, name);
 }
 
 void OnLeave(const QString &name, const QString &)
@@ -93,6 +96,7 @@ void OnLeave(const QString &name, const QString &)
     WriteChat(name % QLatin1String(" has left the channel.") % LineEnd, Green);
     Conversation::OnLeave(name);
     Keeper::OnLeave(name);
+    Stats::Record(Stats::Seen::Leave, name);
     ListViewControl &users = Users();
     // Nobody found: reading the index of the empty result fails, and the list
     // stays as it is.
@@ -122,6 +126,7 @@ void OnTalk(const QString &name, const QString &flags, const QString &text)
     WriteChat(QChar(u'<') % name % QLatin1String("> "), nameColor, text % LineEnd, textColor);
     Conversation::OnTalk(name);
     const bool actedOn = Keeper::OnTalk(name, text);
+    Stats::Record(Stats::Seen::Talk, name, text);
     Attention::LineHeard(Attention::Heard::Talk, name, text);
     modCommands::RunCommand(name, text);
     Custom::OnTalk(name, text, actedOn);
@@ -144,6 +149,7 @@ void OnChannel(const QString &text)
     strChannel = text;
     Keeper::OnChannel();
     Custom::OnChannel();
+    Stats::Record(Stats::Seen::Channel, QString(), text);
     window.SetCaption(QStringLiteral(".: - VaNTaRiS`CHaT - ") + window.strName + QStringLiteral(" - :."));
     Scripts::OnEvent(Event::Channel, text);
 }
@@ -181,6 +187,7 @@ void OnInfo(const QString &text)
 {
     WriteChat(text + LineEnd, Yellow);
     Scripts::OnEvent(Event::Info, text);
+    Stats::Record(Stats::Seen::Info, QString(), text);
 }
 
 void OnError(const QString &text)
@@ -196,6 +203,7 @@ void OnEmote(const QString &name, const QString &, const QString &text)
     WriteChat(u'<' + name + u' ' + text + u'>' + LineEnd, Yellow);
     Conversation::OnEmote(name);
     const bool actedOn = Keeper::OnTalk(name, text);
+    Stats::Record(Stats::Seen::Emote, name, text);
     Attention::LineHeard(Attention::Heard::Emote, name, text);
     Custom::OnTalk(name, text, actedOn);
     Scripts::OnEvent(Event::Emote, name, text);
@@ -212,6 +220,7 @@ void OnName(const QString &name)
     modCommands::LoadUsers();
     Keeper::OnLogon();
     Custom::OnLogon();
+    Stats::Record(Stats::Seen::LoggedOn);
     ConfigCheck::TellMistakes();
     MainWindow().strName = name;
     WriteChat(QStringLiteral("Logged on as: ") + name + LineEnd, Blue);

@@ -10,6 +10,7 @@
 #include "modules/keeper/KeeperCommands.h"
 #include "modules/keeper/ListViews.h"
 #include "modules/sending/SendQueue.h"
+#include "modules/stats/StatsCommands.h"
 #include "platform/BotWindow.h"
 #include "platform/System.h"
 
@@ -157,6 +158,9 @@ const Command commands[] = {
     {u"phrases", true, 70, [](const QString &, const QString &) { ListViews::Phrases(); }},
     {u"levels", true, 90, [](const QString &, const QString &) { ListViews::Levels(); }},
     {u"bans", true, 60, [](const QString &, const QString &) { ListViews::Bans(); }},
+    {u"stats", true, 1, [](const QString &, const QString &) { StatsCommands::StatsCommand(QString()); }},
+    {u"stats ", false, 1, [](const QString &arg, const QString &) { StatsCommands::StatsCommand(arg); }},
+    {u"top", true, 1, [](const QString &, const QString &) { StatsCommands::Top(); }},
 };
 
 QString WordOf(const Command &command)

@@ -12,6 +12,7 @@
 #include "modules/custom/Custom.h"
 #include "modules/keeper/Keeper.h"
 #include "modules/sending/SendQueue.h"
+#include "modules/stats/Stats.h"
 #include "modules/modCommands.h"
 #include "modules/scripts/Scripts.h"
 #include "platform/System.h"
@@ -41,6 +42,7 @@ void ResetModuleState()
     Keeper::Reset();
     Custom::Reset();
     Scripts::Reset();
+    Stats::Reset();
     LoginSettings::Release();
     Mistakes::BeginLogon();
 }

@@ -77,6 +77,7 @@ QList<Key> Table()
         {"Options", "IdleMessage", {}},
         {"Options", "IdleSeconds", IdleSeconds()},
         {"Options", "TriggerSeconds", WholeNumber(0, Triggers::MaxSeconds, Triggers::DefaultSeconds)},
+        {"Options", "Stats", Switch(true)},
         {"Greet", "Message", {}},
         {"Greet", "Whisper", OneOrZero()},
         {"Protect", "FloodLines", FloodGuardNumber()},
