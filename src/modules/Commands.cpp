@@ -10,6 +10,9 @@
 #include "platform/BotWindow.h"
 #include "platform/System.h"
 
+#include <QScopeGuard>
+#include <utility>
+
 namespace modCommands {
 
 namespace {
@@ -73,6 +76,8 @@ void Reconnect()
 
 // Who gave the command being run: the words that concern the speaker read it.
 QString speaker;
+// Where an operator command's answers go; none for a channel command.
+const std::function<void(const QString &)> *answerTo = nullptr;
 
 // The prefixed words are compared over a fixed length: one character of
 // prefix, the word and its blank. The others must be the whole text. Each
@@ -126,6 +131,10 @@ bool Allowed(const QString &name, const Command &command)
 
 void Reply(const QString &text)
 {
+    if (answerTo) {
+        (*answerTo)(text);
+        return;
+    }
     SendLine(ReplyContext::LineFor(text));
 }
 
@@ -149,6 +158,9 @@ namespace {
 void RunCommandFrom(const QString &name, const QString &text, bool whispered)
 {
     const ReplyContext::Scope replyTo(name, whispered);
+    // A channel command run during an operator command's pause answers in the channel.
+    const auto outerAnswer = std::exchange(answerTo, nullptr);
+    const auto restore = qScopeGuard([outerAnswer] { answerTo = outerAnswer; });
     const QString &trigger = Battlenet::strTrigger;
     if (trigger.isEmpty())
         return;
@@ -176,6 +188,21 @@ void RunCommand(const QString &name, const QString &text)
 void RunWhisperedCommand(const QString &name, const QString &text)
 {
     RunCommandFrom(name, text, true);
+}
+
+void RunOperatorCommand(const QString &word, const QString &argument,
+                        const std::function<void(const QString &)> &answer)
+{
+    for (const Command &command : commands) {
+        if (WordOf(command) != word)
+            continue;
+        const ReplyContext::Scope replyTo(OperatorName, false);
+        const auto outerAnswer = std::exchange(answerTo, &answer);
+        const auto restore = qScopeGuard([outerAnswer] { answerTo = outerAnswer; });
+        speaker = OperatorName;
+        command.run(argument, channelToComeBackTo());
+        return;
+    }
 }
 
 } // namespace modCommands
