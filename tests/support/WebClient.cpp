@@ -73,6 +73,7 @@ LiveViewer::LiveViewer(WebClient &client, bool acknowledge) : acknowledge_(ackno
     socket.setSslConfiguration(client.ssl);
     connect(&socket, &QWebSocket::textMessageReceived, this, [this](const QString &text) {
         messages << QJsonDocument::fromJson(text.toUtf8()).object();
+        ++received;
         if (acknowledge_)
             acknowledgeAll();
     });
@@ -82,12 +83,12 @@ LiveViewer::LiveViewer(WebClient &client, bool acknowledge) : acknowledge_(ackno
 
 bool LiveViewer::waitOpen()
 {
-    return QTest::qWaitFor([this] { return !messages.isEmpty() || closeCode >= 0; }, 5000) && closeCode < 0;
+    return QTest::qWaitFor([this] { return received > 0 || closeCode >= 0; }, 5000) && closeCode < 0;
 }
 
 void LiveViewer::acknowledgeAll()
 {
-    socket.sendTextMessage(QStringLiteral("ack %1").arg(messages.size()));
+    socket.sendTextMessage(QStringLiteral("ack %1").arg(received));
 }
 
 QJsonObject LiveViewer::waitFor(const QString &type, const std::function<bool(const QJsonObject &)> &test, int ms)

@@ -49,7 +49,8 @@ public:
     QJsonObject waitFor(const QString &type, const std::function<bool(const QJsonObject &)> &test = {},
                         int ms = 5000);
     void acknowledgeAll();
-    QList<QJsonObject> messages;
+    QList<QJsonObject> messages; // a test may clear them
+    int received = 0;
     int closeCode = -1;
     QWebSocket socket;
 

@@ -60,9 +60,12 @@ QString Sink::WriteLine(const QDateTime &began, const QList<Span> &spans)
     if (!viewers_)
         return QString();
     QJsonArray runs;
-    for (const Span &span : spans)
+    qint64 characters = 0;
+    for (const Span &span : spans) {
         runs.append(QJsonArray{Printable(span.text), CssColor(span.color)});
-    viewers_->Line(QJsonArray{began.toString(QStringLiteral("HH:mm:ss")), runs});
+        characters += span.text.size() + 16; // and the colour and quotes
+    }
+    viewers_->Line(QJsonArray{began.toString(QStringLiteral("HH:mm:ss")), runs}, characters);
     return QString();
 }
 

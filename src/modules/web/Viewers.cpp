@@ -82,7 +82,7 @@ void Viewers::EndSession(const QString &session)
     }
 }
 
-void Viewers::Line(const QJsonArray &line)
+void Viewers::Line(const QJsonArray &line, qint64 characters)
 {
     kept_.push_back(line);
     if (kept_.size() > size_t(MaxKeptLines))
@@ -90,7 +90,10 @@ void Viewers::Line(const QJsonArray &line)
     if (viewers_.empty())
         return;
     batch_.append(line);
-    if (!batchTimer_->isActive())
+    batchCharacters_ += characters;
+    if (batchCharacters_ > MaxBatchCharacters)
+        flushLines();
+    else if (!batchTimer_->isActive())
         batchTimer_->start();
 }
 
@@ -101,6 +104,8 @@ void Viewers::flushLines()
     const int lines = int(batch_.size());
     const QString message = text({{QStringLiteral("t"), QStringLiteral("lines")}, {QStringLiteral("lines"), batch_}});
     batch_ = QJsonArray();
+    batchCharacters_ = 0;
+    batchTimer_->stop();
     for (const auto &viewer : viewers_)
         sendTo(*viewer, message, lines);
 }

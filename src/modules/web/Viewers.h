@@ -26,6 +26,8 @@ public:
     // Bytes sent to one viewer and not yet acknowledged.
     static constexpr qint64 MaxBacklog = 512 * 1024;
     static constexpr int BatchMs = 100;
+    // A flood sends its batch early, so no batch grows past this many characters.
+    static constexpr qint64 MaxBatchCharacters = 128 * 1024;
     static constexpr int UsersMs = 200;
     static constexpr int StateMs = 1000;
     // The close code of a viewer beyond MaxViewers, as an HTTP 503 in the
@@ -46,7 +48,7 @@ public:
     void EndSession(const QString &session);
 
     // One chat log line, already as the page shows it.
-    void Line(const QJsonArray &line);
+    void Line(const QJsonArray &line, qint64 characters);
     void UsersChanged();
     // Answers to an action of a session, to its viewers.
     void Answer(const QString &session, qint64 id, const QStringList &lines);
@@ -66,6 +68,7 @@ private:
     std::vector<std::unique_ptr<Viewer>> viewers_;
     std::deque<QJsonArray> kept_;
     QJsonArray batch_;
+    qint64 batchCharacters_ = 0;
     QTimer *batchTimer_;
     QTimer *usersTimer_;
     QTimer *stateTimer_;

@@ -97,6 +97,11 @@ void WebServer::routeSignIn()
 
 void WebServer::routeReads()
 {
+    // The live feed's WebSocket: Qt upgrades a request that a route took and
+    // left unanswered; one refused here gets its status and is closed.
+    server_->route("/live", Method::Get, [this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+        refuseLive(request, std::move(responder));
+    });
     server_->route("/api/state", Method::Get, [this](const QHttpServerRequest &request) {
         return guarded(request, Need::Session, [](const QString &) {
             return Json({{QStringLiteral("state"), BotView::State()}, {QStringLiteral("users"), BotView::Users()}});

@@ -151,6 +151,22 @@ void WebServer::answerMissing(const QHttpServerRequest &request, QHttpServerResp
     responder.writeBody(body);
 }
 
+void WebServer::refuseLive(const QHttpServerRequest &request, QHttpServerResponder &&responder)
+{
+    Status status = Status::Ok;
+    if (!sessions_.IsValid(WebRequest::SessionCookie(request)))
+        status = Status::Unauthorized;
+    else if (!WebRequest::SameOrigin(request, settings_.Secure()))
+        status = Status::Forbidden;
+    else if (viewers_->Full())
+        status = Status::ServiceUnavailable;
+    if (status == Status::Ok)
+        return;
+    responder.write(QJsonDocument(QJsonObject{{QStringLiteral("error"), QStringLiteral("No live feed.")}}),
+                    {{"X-Content-Type-Options", "nosniff"}, {"Connection", "close"}}, status);
+    responder.socket()->disconnectFromHost();
+}
+
 void WebServer::takeWebSockets()
 {
     while (server_->hasPendingWebSocketConnections()) {

@@ -52,6 +52,7 @@ private:
     QHttpServerResponse guarded(const QHttpServerRequest &request, Need need, const Handler &handler);
     QHttpServerResponse later(const QString &session, AnswerSink action);
     QHttpServerResponse command(const QString &session, const QString &word, const QString &argument);
+    void refuseLive(const QHttpServerRequest &request, QHttpServerResponder &&responder);
     void takeWebSockets();
     bool acceptable(QWebSocket &socket, QString &session);
 
