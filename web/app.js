@@ -6,7 +6,9 @@
   let feed = null;
   let received = 0;
   let retry = null;
-  let listActions = new Set();
+  // Answers to actions come over the live feed, maybe before the action's own reply.
+  const waiting = new Map();
+  const early = new Map();
 
   function show(signedIn) {
     $('signin').hidden = signedIn;
@@ -142,17 +144,27 @@
     connection.textContent = state.connection + (state.name ? ' as ' + state.name : '');
     connection.className = state.connection === 'Disconnected' ? 'off' : 'on';
     $('uptime').textContent = state.uptime;
-    $('waiting').textContent = state.waiting + ' waiting to be sent';
+    $('waiting').textContent = state.waiting + ' waiting';
   }
 
   function answered(message) {
-    const text = message.lines.join('\n');
-    if (listActions.has(message.id)) {
-      listActions.delete(message.id);
-      note('lists-note', text || 'Done.');
-      loadLists();
-    } else if (text) {
-      note('send-note', text);
+    const handler = waiting.get(message.id);
+    if (handler) {
+      waiting.delete(message.id);
+      handler(message.lines.join('\n'));
+      return;
+    }
+    early.set(message.id, message);
+    if (early.size > 50) early.delete(early.keys().next().value);
+  }
+
+  function onAnswer(id, handler) {
+    const message = early.get(id);
+    if (message) {
+      early.delete(id);
+      handler(message.lines.join('\n'));
+    } else {
+      waiting.set(id, handler);
     }
   }
 
@@ -231,8 +243,11 @@
 
   async function change(key, what, entry) {
     const result = await api('POST', '/api/lists/' + key + '/' + what, { entry });
-    if (result.ok) listActions.add(result.data.id);
-    else note('lists-note', result.data.error);
+    if (!result.ok) { note('lists-note', result.data.error); return; }
+    onAnswer(result.data.id, (text) => {
+      note('lists-note', text || 'Done.');
+      loadLists();
+    });
   }
 
   async function seen(event) {
