@@ -3,6 +3,7 @@
 (function () {
   const MaxShownLines = 2000;
   const $ = (id) => document.getElementById(id);
+  const utf8 = new TextDecoder('utf-8');
   let feed = null;
   let received = 0;
   let retry = null;
@@ -48,9 +49,10 @@
     received = 0;
     const scheme = location.protocol === 'https:' ? 'wss://' : 'ws://';
     feed = new WebSocket(scheme + location.host + '/live');
+    feed.binaryType = 'arraybuffer';
     feed.onmessage = (event) => {
       received += 1;
-      take(JSON.parse(event.data));
+      take(JSON.parse(utf8.decode(event.data)));
       feed.send('ack ' + received);
     };
     feed.onclose = (event) => {

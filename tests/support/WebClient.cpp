@@ -71,8 +71,8 @@ LiveViewer::LiveViewer(WebClient &client, bool acknowledge) : acknowledge_(ackno
     request.setRawHeader("Cookie", client.cookie);
     request.setRawHeader("Origin", client.base().toLatin1());
     socket.setSslConfiguration(client.ssl);
-    connect(&socket, &QWebSocket::textMessageReceived, this, [this](const QString &text) {
-        messages << QJsonDocument::fromJson(text.toUtf8()).object();
+    connect(&socket, &QWebSocket::binaryMessageReceived, this, [this](const QByteArray &bytes) {
+        messages << QJsonDocument::fromJson(bytes).object();
         ++received;
         if (acknowledge_)
             acknowledgeAll();

@@ -9,6 +9,7 @@
 #include "platform/ListViewControl.h"
 #include "platform/SocketControl.h"
 
+#include <QHash>
 #include <QJsonArray>
 
 namespace BotView {
@@ -27,9 +28,28 @@ QString connection(const BotWindow &window)
 }
 } // namespace
 
+// A log uses a handful of colours, over and over.
 QString CssColor(quint32 bgr)
 {
-    return platform::ToQColor(bgr).name();
+    static QHash<quint32, QString> names;
+    auto found = names.constFind(bgr);
+    if (found == names.constEnd() && names.size() < 64)
+        found = names.insert(bgr, platform::ToQColor(bgr).name());
+    return found != names.constEnd() ? *found : platform::ToQColor(bgr).name();
+}
+
+// Local time to the second, as the page shows it: asking the time zone for
+// every line of a flood would cost more than the rest of the line.
+QDateTime SecondClock()
+{
+    static qint64 second = -1;
+    static QDateTime local;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() / 1000;
+    if (now != second) {
+        second = now;
+        local = QDateTime::currentDateTime();
+    }
+    return local;
 }
 
 QJsonObject Users()
@@ -57,15 +77,8 @@ Sink::Sink(Viewers &viewers, ChatSinks::Clock clock) : LineSink(std::move(clock)
 
 QString Sink::WriteLine(const QDateTime &began, const QList<Span> &spans)
 {
-    if (!viewers_)
-        return QString();
-    QJsonArray runs;
-    qint64 characters = 0;
-    for (const Span &span : spans) {
-        runs.append(QJsonArray{Printable(span.text), CssColor(span.color)});
-        characters += span.text.size() + 16; // and the colour and quotes
-    }
-    viewers_->Line(QJsonArray{began.toString(QStringLiteral("HH:mm:ss")), runs}, characters);
+    if (viewers_)
+        viewers_->Line(began.time(), spans);
     return QString();
 }
 

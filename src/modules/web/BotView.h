@@ -16,12 +16,13 @@ QJsonObject Users();
 QJsonObject State();
 // "#rrggbb" of a 0x00BBGGRR colour.
 QString CssColor(quint32 bgr);
+QDateTime SecondClock();
 
-// Hands every line of the chat log to the viewers as [time, [[text, colour], ...]].
+// Hands every line of the chat log to the viewers.
 class Sink : public ChatSinks::LineSink
 {
 public:
-    explicit Sink(Viewers &viewers, ChatSinks::Clock clock = ChatSinks::LocalTime);
+    explicit Sink(Viewers &viewers, ChatSinks::Clock clock = SecondClock);
 
 protected:
     QString WriteLine(const QDateTime &began, const QList<Span> &spans) override;

@@ -1,5 +1,7 @@
 #include "modules/web/Viewers.h"
 
+#include "modules/web/BotView.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTimer>
@@ -10,9 +12,11 @@ namespace {
 // A viewer says no more than its acknowledgements.
 constexpr qint64 MaxIncomingMessage = 256;
 
-QString text(const QJsonObject &message)
+// Encoded once for every viewer, and sent as the bytes it is: the page
+// reads binary messages as UTF-8 text.
+QByteArray text(const QJsonObject &message)
 {
-    return QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact));
+    return QJsonDocument(message).toJson(QJsonDocument::Compact);
 }
 } // namespace
 
@@ -63,8 +67,8 @@ void Viewers::Add(std::unique_ptr<QWebSocket> socket, const QString &session)
     connect(ws, &QWebSocket::disconnected, this, [this, ws] { remove(ws); });
     viewers_.push_back(std::move(viewer));
     QJsonArray lines;
-    for (const QJsonArray &line : kept_)
-        lines.append(line);
+    for (const KeptLine &line : kept_)
+        lines.append(lineJson(line));
     lastState_ = state_();
     sendTo(added, text({{QStringLiteral("t"), QStringLiteral("hello")},
                         {QStringLiteral("lines"), lines},
@@ -82,15 +86,16 @@ void Viewers::EndSession(const QString &session)
     }
 }
 
-void Viewers::Line(const QJsonArray &line, qint64 characters)
+void Viewers::Line(const QTime &time, const QList<ChatSinks::LineSink::Span> &spans)
 {
-    kept_.push_back(line);
+    kept_.push_back({time, spans});
     if (kept_.size() > size_t(MaxKeptLines))
         kept_.pop_front();
     if (viewers_.empty())
         return;
-    batch_.append(line);
-    batchCharacters_ += characters;
+    batch_.append(kept_.back());
+    for (const ChatSinks::LineSink::Span &span : spans)
+        batchCharacters_ += span.text.size() + 16; // and the colour and quotes
     if (batchCharacters_ > MaxBatchCharacters)
         flushLines();
     else if (!batchTimer_->isActive())
@@ -102,12 +107,24 @@ void Viewers::flushLines()
     if (batch_.isEmpty())
         return;
     const int lines = int(batch_.size());
-    const QString message = text({{QStringLiteral("t"), QStringLiteral("lines")}, {QStringLiteral("lines"), batch_}});
-    batch_ = QJsonArray();
+    QJsonArray shown;
+    for (const KeptLine &line : std::as_const(batch_))
+        shown.append(lineJson(line));
+    const QByteArray message = text({{QStringLiteral("t"), QStringLiteral("lines")}, {QStringLiteral("lines"), shown}});
+    batch_.clear();
     batchCharacters_ = 0;
     batchTimer_->stop();
     for (const auto &viewer : viewers_)
         sendTo(*viewer, message, lines);
+}
+
+// [time, [[text, colour], ...]]
+QJsonArray Viewers::lineJson(const KeptLine &line)
+{
+    QJsonArray runs;
+    for (const ChatSinks::LineSink::Span &span : line.spans)
+        runs.append(QJsonArray{ChatSinks::LineSink::Printable(span.text), BotView::CssColor(span.color)});
+    return QJsonArray{line.time.toString(Qt::ISODate), runs};
 }
 
 void Viewers::UsersChanged()
@@ -136,7 +153,7 @@ void Viewers::sendState()
 
 void Viewers::Answer(const QString &session, qint64 id, const QStringList &lines)
 {
-    const QString message = text({{QStringLiteral("t"), QStringLiteral("answer")},
+    const QByteArray message = text({{QStringLiteral("t"), QStringLiteral("answer")},
                                   {QStringLiteral("id"), id},
                                   {QStringLiteral("lines"), QJsonArray::fromStringList(lines)}});
     for (const auto &viewer : viewers_) {
@@ -147,14 +164,14 @@ void Viewers::Answer(const QString &session, qint64 id, const QStringList &lines
 
 void Viewers::broadcast(const QJsonObject &message)
 {
-    const QString encoded = text(message);
+    const QByteArray encoded = text(message);
     for (const auto &viewer : viewers_)
         sendTo(*viewer, encoded, 0);
 }
 
 // Beyond the backlog every message is dropped, lines counted: the viewer
 // gets the news again once it has caught up.
-void Viewers::sendTo(Viewer &viewer, const QString &message, int lines)
+void Viewers::sendTo(Viewer &viewer, const QByteArray &message, int lines)
 {
     const qint64 bytes = message.size();
     if (!viewer.cut && viewer.backlog + bytes > MaxBacklog && viewer.backlog > 0)
@@ -163,7 +180,7 @@ void Viewers::sendTo(Viewer &viewer, const QString &message, int lines)
         viewer.dropped += lines;
         return;
     }
-    viewer.socket->sendTextMessage(message);
+    viewer.socket->sendBinaryMessage(message);
     viewer.unacked.emplace_back(++viewer.sent, bytes);
     viewer.backlog += bytes;
 }

@@ -4,11 +4,14 @@
 // has taken; one that falls too far behind has its lines dropped until it
 // catches up, and is then told how many it missed. Nothing here ever waits
 // for a viewer.
+#include "modules/chatlog/ChatSinks.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -47,18 +50,25 @@ public:
     // Closes every viewer of a session that ended.
     void EndSession(const QString &session);
 
-    // One chat log line, already as the page shows it.
-    void Line(const QJsonArray &line, qint64 characters);
+    // One chat log line: its time and coloured runs. Made into the page's
+    // form only when a viewer takes it.
+    void Line(const QTime &time, const QList<ChatSinks::LineSink::Span> &spans);
     void UsersChanged();
     // Answers to an action of a session, to its viewers.
     void Answer(const QString &session, qint64 id, const QStringList &lines);
 
 private:
     struct Viewer;
+    struct KeptLine
+    {
+        QTime time;
+        QList<ChatSinks::LineSink::Span> spans;
+    };
+    static QJsonArray lineJson(const KeptLine &line);
     void flushLines();
     void sendUsers();
     void sendState();
-    void sendTo(Viewer &viewer, const QString &message, int lines);
+    void sendTo(Viewer &viewer, const QByteArray &message, int lines);
     void acknowledged(Viewer &viewer, const QString &message);
     void remove(QWebSocket *socket);
     void broadcast(const QJsonObject &message);
@@ -66,8 +76,8 @@ private:
     Source users_;
     Source state_;
     std::vector<std::unique_ptr<Viewer>> viewers_;
-    std::deque<QJsonArray> kept_;
-    QJsonArray batch_;
+    std::deque<KeptLine> kept_;
+    QList<KeptLine> batch_;
     qint64 batchCharacters_ = 0;
     QTimer *batchTimer_;
     QTimer *usersTimer_;
