@@ -118,7 +118,7 @@ void tst_Commands::talk_data()
     row("ban, upper case", "bob", "!BAN Carol", "/ban Carol\r\n");
     row("ban without blank", "alice", "!ban", "");
     row("kick", "alice", "!kick carol", "/kick carol\r\n");
-    row("kick with blank only", "alice", "!kick ", "/kick \r\n");
+    row("kick with blank only", "alice", "!kick ", "");
     row("kick without blank", "alice", "!kick", "");
     row("join", "alice", "!join Op Room", "/join Op Room\r\n");
     row("join, upper case", "alice", "!JOIN op room", "/join op room\r\n");
@@ -146,9 +146,9 @@ void tst_Commands::talk_data()
                              "!remove bob", "!join Op Room"})
         row(qPrintable(QString("unlisted: ") + text), "mallory", text, "");
 
-    row("upper-case prefix, say", "alice", "Xsay hello", "", {}, 0, "X");
-    row("upper-case prefix, lower-cased", "alice", "xsay hello", "", {}, 0, "X");
-    row("upper-case prefix, quit", "alice", "XQUIT", "", {}, 0, "X");
+    row("upper-case prefix, say", "alice", "Xsay hello", "hello\r\n", {"hello"}, 0, "X");
+    row("upper-case prefix, lower-cased", "alice", "xsay hello", "hello\r\n", {"hello"}, 0, "X");
+    row("upper-case prefix, quit", "alice", "XQUIT", "", {}, 1, "X");
     row("two-character prefix, say", "alice", "!!say hello", "", {}, 0, "!!");
     row("two-character prefix, quit", "alice", "!!quit", "", {}, 1, "!!");
     row("two-character prefix, rejoin", "alice", "!!Rejoin", "/join the void\r\n/join Clan Home\r\n", {}, 0, "!!");

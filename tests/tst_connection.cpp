@@ -4,6 +4,7 @@
 #include "ScriptedGateway.h"
 
 #include "modules/Battlenet.h"
+#include "modules/connection/LoginSettings.h"
 #include "modules/connection/ReconnectBackoff.h"
 #include "modules/connection/WatchdogPace.h"
 #include "modules/modCommands.h"
@@ -86,6 +87,12 @@ private slots:
     void disconnectBeforeAnyConnect();
     void refusedAttemptsWriteOneLineEach_data();
     void refusedAttemptsWriteOneLineEach();
+    void unfinishedSettingsAreNotDialled_data();
+    void unfinishedSettingsAreNotDialled();
+    void serverWithItsPort_data();
+    void serverWithItsPort();
+    void dialsTheGivenPort_data();
+    void dialsTheGivenPort();
     void serverCloseIsReconnectedWithTheSameSettings();
     void reconnectReusesLastConnectAndConnectRereads();
     void reconnectDropsTheOldConnectionsWaitingLines();
@@ -148,18 +155,17 @@ void tst_Connection::disconnectBeforeAnyConnect()
 
 void tst_Connection::refusedAttemptsWriteOneLineEach_data()
 {
-    QTest::addColumn<bool>("withSettings");
-    QTest::newRow("nobody listening") << true;
-    QTest::newRow("no Config.ini: empty host") << false;
+    QTest::addColumn<QByteArray>("server");
+    QTest::newRow("nobody listening") << QByteArray("127.0.0.1");
+    QTest::newRow("a port nobody listens on") << QByteArray("127.0.0.1:6199");
 }
 
 void tst_Connection::refusedAttemptsWriteOneLineEach()
 {
-    QFETCH(bool, withSettings);
+    QFETCH(QByteArray, server);
     BotFixture f;
     frmBot &w = *f.bot;
-    if (withSettings)
-        f.writeConfig();
+    f.writeConfig("bot1", "secret", server);
     QSignalSpy errors(w.Winsock, &SocketControl::Error);
 
     w.mnuConnect->trigger();
@@ -170,13 +176,106 @@ void tst_Connection::refusedAttemptsWriteOneLineEach()
     QVERIFY(!errors.wait(600)); // four ticks' time, and no further attempt
 
     QString expected;
-    if (!withSettings)
-        expected = "Could not read the settings (Config.ini): No such file or directory\r\n";
     for (const QList<QVariant> &error : errors)
         expected += error.at(1).toString() + "\r\n";
     expected += "Disconnected!\r\n";
     QCOMPARE(w.txtChannel->Segments(), (Segments{{expected, platform::Red}}));
     QCOMPARE(f.endProgramCalls, 0);
+}
+
+void tst_Connection::unfinishedSettingsAreNotDialled_data()
+{
+    QTest::addColumn<QByteArray>("config"); // null: no file
+    QTest::addColumn<QString>("told");
+    QTest::newRow("empty file") << QByteArray("") << "Fill in Server, User and Pass in %1 (Setup > Bot Setup)";
+    QTest::newRow("keys without values")
+        << QByteArray("[Login]\r\nUser=\r\nPass=\r\nServer=\r\nHome=\r\nTrigger=\r\n")
+        << "Fill in Server, User and Pass in %1 (Setup > Bot Setup)";
+    QTest::newRow("no password") << QByteArray("[Login]\r\nUser=bot1\r\nServer=127.0.0.1\r\n")
+                                 << "Fill in Pass in %1 (Setup > Bot Setup)";
+    QTest::newRow("no server, no user") << QByteArray("[Login]\r\nPass=x\r\n")
+                                        << "Fill in Server and User in %1 (Setup > Bot Setup)";
+    QTest::newRow("no file") << QByteArray() << "Could not read the settings (Config.ini): No such file or directory";
+}
+
+// Every attempt would fail alike: the operator is told once, and the bot
+// dials only once the file has changed.
+void tst_Connection::unfinishedSettingsAreNotDialled()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(QString, told);
+    BotFixture f;
+    frmBot &w = *f.bot;
+    ScriptedGateway gateway;
+    QVERIFY(gateway.listen());
+    if (!config.isNull())
+        f.writeFile("Config.ini", config);
+    w.mnuConnect->trigger();
+    QCOMPARE(menuState(w), AfterConnect);
+    QVERIFY(!QTest::qWaitFor([&] { return gateway.connections() > 0; }, 800)); // five ticks
+    const Segments once{{told.arg(f.path("Config.ini")) + "\r\n", platform::Red}};
+    QCOMPARE(w.txtChannel->Segments(), once);
+
+    f.writeConfig();
+    QVERIFY(gateway.waitForReceived("/join Lobby\r\n"));
+    QCOMPARE(gateway.received(), logon("bot1", "secret", "Lobby"));
+    QCOMPARE(gateway.connections(), 1);
+}
+
+void tst_Connection::serverWithItsPort_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<bool>("usable");
+    QTest::newRow("host alone") << "chat.example" << "chat.example" << 6112 << true;
+    QTest::newRow("host and port") << "chat.example:6200" << "chat.example" << 6200 << true;
+    QTest::newRow("lowest port") << "127.0.0.1:1" << "127.0.0.1" << 1 << true;
+    QTest::newRow("highest port") << "127.0.0.1:65535" << "127.0.0.1" << 65535 << true;
+    QTest::newRow("port 0") << "127.0.0.1:0" << "127.0.0.1" << 6112 << false;
+    QTest::newRow("port too high") << "127.0.0.1:65536" << "127.0.0.1" << 6112 << false;
+    QTest::newRow("not a number") << "host:http" << "host" << 6112 << false;
+    QTest::newRow("IPv6 alone") << "::1" << "::1" << 6112 << true;
+    QTest::newRow("IPv6 in brackets with a port") << "[::1]:6300" << "::1" << 6300 << true;
+}
+
+void tst_Connection::serverWithItsPort()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(bool, usable);
+    const LoginSettings::Address address = LoginSettings::ParseServer(server);
+    QCOMPARE(address.host, host);
+    QCOMPARE(int(address.port), port);
+    QCOMPARE(address.portUsable, usable);
+}
+
+void tst_Connection::dialsTheGivenPort_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<int>("listening");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("a port of its own") << "127.0.0.1:6150" << 6150 << "";
+    QTest::newRow("an unusable port: 6112")
+        << "127.0.0.1:99999" << 6112 << "Config.ini [Login] Server=127.0.0.1:99999: the port must be 1 to 65535: using 6112\r\n";
+}
+
+void tst_Connection::dialsTheGivenPort()
+{
+    QFETCH(QString, server);
+    QFETCH(int, listening);
+    QFETCH(QString, told);
+    BotFixture f;
+    ScriptedGateway gateway;
+    QVERIFY(gateway.listen(quint16(listening)));
+    f.writeConfig("bot1", "secret", server);
+    f.bot->mnuConnect->trigger();
+    QVERIFY(gateway.waitForReceived("/join Lobby\r\n"));
+    Segments expected{{"Connected To Battle.net\r\n", platform::Green}};
+    if (!told.isEmpty())
+        expected.prepend({told, platform::Yellow});
+    QCOMPARE(f.bot->txtChannel->Segments(), expected);
 }
 
 void tst_Connection::serverCloseIsReconnectedWithTheSameSettings()
@@ -378,11 +477,10 @@ void tst_Connection::failedAttemptsWaitLonger_data()
 
 void tst_Connection::failedAttemptsWaitLonger()
 {
-    QFETCH(bool, withSettings);
+    QFETCH(QByteArray, server);
     BotFixture f;
     frmBot &w = *f.bot;
-    if (withSettings)
-        f.writeConfig();
+    f.writeConfig("bot1", "secret", server);
     QList<qint64> failedAt;
     connect(w.Winsock, &SocketControl::Error, this, [&] { failedAt << platform::TickCount(); });
 

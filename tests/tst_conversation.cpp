@@ -10,6 +10,7 @@
 #include "modules/conversation/Conversation.h"
 #include "modules/conversation/Greetings.h"
 #include "modules/conversation/InfoCommands.h"
+#include "modules/conversation/SeenFile.h"
 #include "modules/conversation/SeenStore.h"
 #include "modules/conversation/Uptime.h"
 #include "modules/modCommands.h"
@@ -18,6 +19,9 @@
 #include "platform/System.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -133,6 +137,8 @@ private slots:
     void seenKeptAcrossARestart();
     void seenFromADamagedFile_data();
     void seenFromADamagedFile();
+    void seenFromAFileNotRead_data();
+    void seenFromAFileNotRead();
     void seenKeepsTheNewestNames();
     void seenWrittenAtMostOnceAMinute();
     void whisperedCommands_data();
@@ -416,6 +422,41 @@ void tst_Conversation::seenFromADamagedFile()
     const QRegularExpression line(QStringLiteral("^\\d+\t[^\t]+\t[^\t]*$"));
     for (const QByteArray &text : lines.mid(0, lines.size() - 1))
         QVERIFY2(line.match(QString::fromUtf8(text)).hasMatch(), text.constData());
+}
+
+void tst_Conversation::seenFromAFileNotRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a pipe") << "pipe" << "not a plain file";
+    QTest::newRow("a folder") << "folder" << "not a plain file";
+    QTest::newRow("too large") << "large" << "larger than 8388608 bytes";
+}
+
+// A Seen.txt the bot cannot take is told once in red and never written
+// over; the bot runs on with nobody seen.
+void tst_Conversation::seenFromAFileNotRead()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    HostBot f;
+    const QString path = f.path("Seen.txt");
+    if (kind == "pipe")
+        QCOMPARE(QProcess::execute("mkfifo", {path}), 0);
+    else if (kind == "folder")
+        QVERIFY(QDir().mkdir(path));
+    else
+        f.writeFile("Seen.txt", QByteArray(SeenFile::MaxFileBytes + 1, 'x'));
+    QVERIFY(f.logOn());
+    QVERIFY(f.serve(join("dave") + talk("alice", "!seen carol") + leave("dave")));
+    QCOMPARE(f.sent(), QByteArray("I have not seen carol.\r\n"));
+    const QString told = "Could not read Seen.txt: " + reason + "; it is kept as it is, not saved over";
+    QCOMPARE(f.bot->txtChannel->Text().count(told), 1);
+    f.bot->mnuExit_Click();
+    const QFileInfo after(path);
+    QCOMPARE(after.isFile(), kind == "large");
+    if (kind == "large")
+        QCOMPARE(after.size(), SeenFile::MaxFileBytes + 1);
 }
 
 // Past 10,000 names the one seen longest ago goes, in memory and in the file.

@@ -5,6 +5,7 @@
 #include "LocalGateway.h"
 
 #include "modules/Battlenet.h"
+#include "modules/modCommands.h"
 #include "platform/RichTextBox.h"
 #include "platform/SocketControl.h"
 
@@ -31,6 +32,7 @@ private slots:
     void showsTextInEitherEncoding();
     void greetsAndAnswersAWhisperedSeen();
     void keepsItsChannel();
+    void longAnswerArrivesWholeInPieces();
 
 private:
     // Every logon enters Lobby first.
@@ -52,7 +54,7 @@ void tst_EndToEnd::initTestCase()
     QVERIFY(gateway_.addAccount("Greeter", "greeter-pw"));
     QVERIFY(gateway_.addAccount("ivy", "ivy-pw"));
     QVERIFY(gateway_.addAccount("jack", "jack-pw"));
-    for (const char *name : {"Porter", "Warden", "troll", "pal", "mallory"})
+    for (const char *name : {"Porter", "Warden", "troll", "pal", "mallory", "Herald", "kim"})
         QVERIFY(gateway_.addAccount(name, QString(name) + "-pw"));
     gateway_.addOptions({"--operator", "Warden"});
     QVERIFY(gateway_.start("Lobby"));
@@ -280,6 +282,35 @@ void tst_EndToEnd::keepsItsChannel()
     QVERIFY(troll.waitFor("troll was banned by Warden (no trolls here).", PacedMs));
     troll.say("/join Watch Tower");
     QVERIFY(troll.waitFor("That channel is restricted."));
+}
+
+// The help of a user at level 100 is longer than a line the server takes:
+// it reaches the channel in pieces, each within the quota, and nothing is
+// refused.
+void tst_EndToEnd::longAnswerArrivesWholeInPieces()
+{
+    BotFixture f;
+    f.writeConfig("Herald", "Herald-pw", "127.0.0.1", "Long Hall", "!");
+    f.writeFile("Users.txt", "kim\r\n");
+    f.bot->mnuConnect_Click();
+    QTRY_COMPARE(f.bot->ChannelNameCaption(), QStringLiteral("Long Hall"));
+    ChatUser kim;
+    QVERIFY(kim.logOn("kim", "kim-pw"));
+    kim.say("/join Long Hall");
+    QTRY_COMPARE(f.bot->ChannelUsers->Count(), 2);
+
+    const QString help = "Commands: " + modCommands::WordsFor("kim").join(", ");
+    QVERIFY(help.toUtf8().size() > 160);
+    kim.say("!help");
+    QVERIFY2(kim.waitFor(help.toUtf8().right(20) + "\"", PacedMs), kim.received().constData());
+    QStringList pieces;
+    static const QRegularExpression talk("^1005 TALK Herald \\d+ \"(.*)\"\r$", QRegularExpression::MultilineOption);
+    for (const QRegularExpressionMatch &m : talk.globalMatch(QString::fromUtf8(kim.received())))
+        pieces << m.captured(1);
+    QVERIFY2(pieces.size() >= 2, qPrintable(pieces.join('|')));
+    QCOMPARE(pieces.join(' '), help);
+    QVERIFY2(!f.bot->txtChannel->Text().contains("refused"), qPrintable(f.bot->txtChannel->Text()));
+    QVERIFY(!kim.received().contains("quota"));
 }
 
 QTEST_MAIN(tst_EndToEnd)

@@ -28,6 +28,8 @@ private slots:
     void operatorStatus();
     void bansGoAheadOfWaitingTalk();
     void unreadableListIsKept();
+    void handEditsAreTakenUp();
+    void handEditsAreNeverOverwritten();
 };
 
 // The list words: answers, the files they leave, and what a later logon reads.
@@ -72,6 +74,20 @@ void tst_Keeper::listCommands_data()
     row("lockdown off", "Phrases.txt", "", "!lockdown off", "Lockdown is off.\r\n", "");
     row("lockdown, anything else", "Phrases.txt", "", "!lockdown maybe", "", "");
     row("unban", "Banlist.txt", "troll\r\n", "!unban troll", "/unban troll\r\n", "troll\r\n");
+    row("banadd of a pattern there, other case", "Banlist.txt", "Troll* spam\r\n", "!banadd TROLL* again",
+        "TROLL* is already on the ban list.\r\n", "Troll* spam\r\n");
+    row("safeadd of a pattern there", "Safelist.txt", "\tfriend\r\n", "!safeadd FRIEND",
+        "FRIEND is already on the safe list.\r\n", "\tfriend\r\n");
+    row("phraseadd of a phrase there", "Phrases.txt", "buy gold\r\n", "!phraseadd BUY GOLD",
+        "Phrase already banned: BUY GOLD\r\n", "buy gold\r\n");
+    row("bandel takes every line of the pattern", "Banlist.txt", "troll\r\nspammer\r\nTROLL\tother reason\r\ntroll\r\n",
+        "!bandel troll", "Removed troll from the ban list.\r\n", "spammer\r\n");
+    row("safedel takes every line", "Safelist.txt", "friend\r\nfriend\r\n", "!safedel friend",
+        "Removed friend from the safe list.\r\n", "");
+    row("phrasedel takes every line", "Phrases.txt", "gold\r\ncheap\r\nGOLD\r\n", "!phrasedel gold",
+        "Removed phrase: gold\r\n", "cheap\r\n");
+    row("banadd, a tab before the reason", "Banlist.txt", "", "!banadd troll\tspam", "Added troll to the ban list.\r\n",
+        "troll spam\r\n");
 }
 
 void tst_Keeper::listCommands()
@@ -142,6 +158,9 @@ void tst_Keeper::protection_data()
                                         << QByteArray("/ban spammer selling gold\r\n");
     QTest::newRow("listed on entry") << banned << QByteArray() << QStringList{"1001 USER troll 0000 [CHAT]"}
                                      << QByteArray("/ban troll Banned\r\n");
+    QTest::newRow("a tab before the reason") << Files{{"Banlist.txt", "troll\tno trolls\r\n"}} << QByteArray()
+                                             << QStringList{JoinLine("troll")}
+                                             << QByteArray("/ban troll no trolls\r\n");
     QTest::newRow("not on the list") << banned << QByteArray() << QStringList{JoinLine("carol")} << QByteArray();
     QTest::newRow("safe list") << with("Safelist.txt", "*oll\r\n") << QByteArray() << QStringList{JoinLine("troll")}
                                << QByteArray();
@@ -287,8 +306,9 @@ void tst_Keeper::bansGoAheadOfWaitingTalk()
     QCOMPARE(k.sent(), QByteArray("one\r\ntwo\r\n/ban troll Banned\r\n/ban trolly Banned\r\nthree\r\nfour\r\n"));
 }
 
-// A list that is there but cannot be read is told, kept in use as it was
-// and never saved over; the other lists work on.
+// A list that is there but cannot be read is told, kept as it was, never
+// saved over, and a change to it is answered as failed; the other lists
+// work on.
 void tst_Keeper::unreadableListIsKept()
 {
     KeptChannel k({{"Safelist.txt", "troll\r\n"}});
@@ -296,9 +316,44 @@ void tst_Keeper::unreadableListIsKept()
     QVERIFY(k.enter(true));
     QVERIFY(k.log().contains("Could not read Banlist.txt: not a plain file"));
     k.receive({TalkLine("alice", "!banadd carol"), JoinLine("carol"), TalkLine("alice", "!ban troll")});
-    QCOMPARE(k.sent(), QByteArray("Added carol to the ban list.\r\n/ban carol Banned\r\ntroll is on the safe list.\r\n"));
+    QCOMPARE(k.sent(),
+             QByteArray("Could not save Banlist.txt; the pattern was not added.\r\ntroll is on the safe list.\r\n"));
     QVERIFY(k.log().contains("Could not save Banlist.txt: the file could not be read"));
     QVERIFY(QFileInfo(k.f.path("Banlist.txt")).isDir());
+}
+
+// An edit made by hand while the bot is logged on counts within 5 seconds,
+// with no command given.
+void tst_Keeper::handEditsAreTakenUp()
+{
+    KeptChannel k({{"Banlist.txt", "spammer\r\n"}, {"Access.txt", ""}});
+    QVERIFY(k.enter(true));
+    k.f.bot->AntiIdle->start(); // as the window does when it opens
+    k.f.writeFile("Banlist.txt", "spammer\r\ntroll hand made\r\n");
+    k.f.writeFile("Access.txt", "carol 20\r\n");
+    QTRY_VERIFY_WITH_TIMEOUT((k.receive({JoinLine("troll"), "1003 LEAVE troll 0000"}),
+                              k.gateway.received().contains("/ban troll hand made\r\n")),
+                             5000);
+    k.receive({TalkLine("carol", "!say hi")});
+    QVERIFY(k.sent().endsWith("/ban troll hand made\r\nhi\r\n"));
+}
+
+// The next change of a list starts from the file as it is now, even when
+// the edit came a moment before.
+void tst_Keeper::handEditsAreNeverOverwritten()
+{
+    KeptChannel k({{"Banlist.txt", "spammer\r\n"}, {"Phrases.txt", "gold\r\n"}, {"Access.txt", "dave 50\r\n"}});
+    QVERIFY(k.enter(false));
+    k.f.writeFile("Banlist.txt", "spammer\r\nhand*\r\n");
+    k.f.writeFile("Phrases.txt", "gold\r\ncheap\r\n");
+    k.f.writeFile("Access.txt", "dave 50\r\nerin 40\r\n");
+    k.receive({TalkLine("alice", "!banadd troll"), TalkLine("alice", "!phrasedel gold"),
+               TalkLine("alice", "!access frank 10"), TalkLine("alice", "!banadd HAND*")});
+    QCOMPARE(k.sent(), QByteArray("Added troll to the ban list.\r\nRemoved phrase: gold\r\n"
+                                  "frank has access level 10.\r\nHAND* is already on the ban list.\r\n"));
+    QCOMPARE(k.f.readFile("Banlist.txt"), QByteArray("spammer\r\nhand*\r\ntroll\r\n"));
+    QCOMPARE(k.f.readFile("Phrases.txt"), QByteArray("cheap\r\n"));
+    QCOMPARE(k.f.readFile("Access.txt"), QByteArray("dave 50\r\nerin 40\r\nfrank 10\r\n"));
 }
 
 QTEST_MAIN(tst_Keeper)

@@ -90,7 +90,11 @@ private slots:
     void options();
     void burstLeavesInOrder_data();
     void burstLeavesInOrder();
-    void lineDearerThanTheBudgetGoesAlone();
+    void split_data();
+    void split();
+    void longLineLeavesInPieces();
+    void refusalIsToldAndHoldsTheQueue();
+    void banPushesOutTheNewestTalkWhenFull();
     void droppedWithTheConnection();
     void fullQueueDropsTheNewestAndSaysSoOnce();
     void quitLetsQueuedLinesOutFirst();
@@ -109,9 +113,12 @@ void tst_Pacing::lineCost_data()
     QTest::newRow("8-bit text counts its bytes: 20 x 2") << QString(20, QChar(0xe9)) << 1;
     QTest::newRow("8-bit text counts its bytes: 21 x 2") << QString(21, QChar(0xe9)) << 2;
     QTest::newRow("server command") << "/whois bob" << 1;
-    QTest::newRow("emote counts twice") << "/me waves" << 2;
+    QTest::newRow("emote: whole, then its text") << "/me waves" << 2;
     QTest::newRow("emote, other spelling") << "/EMOTE waves" << 2;
     QTest::newRow("anti-idle emote") << AntiIdle << 4;
+    QTest::newRow("emote of 80 bytes") << "/me " + QString(76, 'x') << 4;
+    QTest::newRow("emote of 81 bytes") << "/me " + QString(77, 'x') << 5;
+    QTest::newRow("whisper counted whole") << "/w bob " + QString(153, 'x') << 4;
     QTest::newRow("not an emote") << "/mean" << 1;
 }
 
@@ -219,18 +226,98 @@ void tst_Pacing::burstLeavesInOrder()
     QCOMPARE(SendQueue::Pending(), 0);
 }
 
-void tst_Pacing::lineDearerThanTheBudgetGoesAlone()
+void tst_Pacing::split_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("units");
+    QTest::addColumn<QStringList>("pieces");
+    const QString words40 = QString("abcdefghi ").repeated(16); // 160 bytes, ends in a blank
+    const QString x = QString(100, 'x');
+    QTest::newRow("160 bytes of talk: whole") << QString(160, 'x') << 4 << QStringList{QString(160, 'x')};
+    QTest::newRow("161 bytes of talk: a word cut") << QString(161, 'x') << 4
+                                                  << QStringList{QString(160, 'x'), "x"};
+    QTest::newRow("talk cut at its last blank that fits") << words40 + "tail" << 4
+                                                         << QStringList{words40.chopped(1), "tail"};
+    QTest::newRow("pacing off still keeps to the server") << QString(161, 'x') << 0
+                                                          << QStringList{QString(160, 'x'), "x"};
+    QTest::newRow("more units, still 200 bytes at most") << QString(250, 'x') << 10
+                                                         << QStringList{QString(200, 'x'), QString(50, 'x')};
+    QTest::newRow("fewer units, smaller pieces") << x << 1 << QStringList{QString(40, 'x'), QString(40, 'x'), QString(20, 'x')};
+    QTest::newRow("an emote as emotes") << "/me " + x << 4 << QStringList{"/me " + QString(76, 'x'), "/me " + QString(24, 'x')};
+    QTest::newRow("a whisper as whispers to the same name")
+        << "/w bob " + x + " " + x << 4 << QStringList{"/w bob " + x, "/w bob " + x};
+    QTest::newRow("talk never becomes a command") << QString(155, 'a') + " /kick master" << 4
+                                                  << QStringList{QString(155, 'a'), " /kick master"};
+    QTest::newRow("talk that starts as talk stays talk") << " /" + QString(170, 'k') << 4
+                                                         << QStringList{" /" + QString(158, 'k'), QString(12, 'k')};
+    // 53 x 3 bytes = 159: the 54th character would straddle the cut.
+    QTest::newRow("UTF-8 never cut inside a character") << QString(60, QChar(0x20ac)) << 4
+                                                        << QStringList{QString(53, QChar(0x20ac)), QString(7, QChar(0x20ac))};
+    QTest::newRow("a surrogate pair stays whole") << QString("x") + QString::fromUtf8("\U0001F600").repeated(40) << 4
+                                                  << QStringList{QString("x") + QString::fromUtf8("\U0001F600").repeated(39),
+                                                                 QString::fromUtf8("\U0001F600")};
+    QTest::newRow("another command is only cut short") << "/ban troll " + QString(200, 'r') << 4
+                                                        << QStringList{"/ban troll " + QString(149, 'r')};
+}
+
+void tst_Pacing::split()
+{
+    QFETCH(QString, line);
+    QFETCH(int, units);
+    QFETCH(QStringList, pieces);
+    QCOMPARE(SendBudget::Split(line, units), pieces);
+    for (const QString &piece : pieces)
+        QVERIFY(SendBudget::LineCost(piece) <= (units > 0 ? units : 4) || piece.toUtf8().size() > 160);
+}
+
+// The pieces leave in order, each echoed as said.
+void tst_Pacing::longLineLeavesInPieces()
 {
     PacedBot f;
-    QVERIFY(f.logOn("PaceWindow=2000\r\n"));
-    const QString dear(200, 'x'); // five units
-    Battlenet2::SendLine("before");
-    Battlenet2::SendLine(dear);
+    QVERIFY(f.logOn("PaceWindow=1000\r\n"));
+    const QString words = QString("word ").repeated(40).trimmed(); // 199 bytes
+    Battlenet2::SendLine(words);
+    const QStringList pieces{QString("word ").repeated(32).trimmed(), QString("word ").repeated(8).trimmed()};
+    QVERIFY(f.gateway.waitForReceived(Wire(pieces)));
+    QCOMPARE(f.gateway.received(), Wire(pieces));
+    QCOMPARE(Echoed(*f.bot->txtChannel), pieces);
+}
+
+void tst_Pacing::refusalIsToldAndHoldsTheQueue()
+{
+    PacedBot f;
+    QVERIFY(f.logOn("PaceUnits=0\r\nPaceWindow=1500\r\n"));
+    const QString said = "Commands: say, ban, kick, quit, rejoin, recon, add, remove, join";
+    Battlenet2::SendLine(said);
+    QVERIFY(f.gateway.waitForReceived(Wire({said})));
+    f.gateway.sendLine("1019 ERROR \"Your message quota has been exceeded!\"");
+    QTRY_VERIFY(f.bot->txtChannel->Text().contains(
+        "The server refused a line: Commands: say, ban, kick, quit, rejoin, ...\r\n"));
+    QCOMPARE(f.bot->txtChannel->Segments().last().color, platform::Red);
     Battlenet2::SendLine("after");
-    QCOMPARE(SendQueue::Pending(), 2);
-    QVERIFY(f.gateway.waitForReceived(Wire({"before", dear})));
-    QCOMPARE(SendQueue::Pending(), 1); // held until the dear line has left the window
-    QVERIFY(f.gateway.waitForReceived(Wire({"before", dear, "after"})));
+    QCOMPARE(SendQueue::Pending(), 1); // held for the window, pacing off or not
+    QVERIFY(f.gateway.waitForReceived(Wire({said, "after"})));
+
+    // Other errors are no refusal.
+    f.gateway.sendLine("1019 ERROR \"That user is not logged on.\"");
+    Battlenet2::SendLine("at once");
+    QCOMPARE(SendQueue::Pending(), 0);
+    QCOMPARE(f.bot->txtChannel->Text().count("The server refused a line"), 1);
+}
+
+// The keeper's ban still goes, ahead of talk; the newest talk makes way.
+void tst_Pacing::banPushesOutTheNewestTalkWhenFull()
+{
+    PacedBot f;
+    QVERIFY(f.logOn("PaceUnits=1\r\nPaceWindow=700\r\n"));
+    for (int i = 0; i < 1000; ++i)
+        Battlenet2::SendLine(QString::number(i));
+    Battlenet2::SendCommandAhead("ban", "troll Banned");
+    Battlenet2::SendCommandAhead("kick", "pest Flooding");
+    QCOMPARE(SendQueue::Pending(), 1000);
+    QCOMPARE(f.bot->txtChannel->Text().count("a talk line was dropped to make way for a ban or kick"), 1);
+    QVERIFY(f.gateway.waitForReceived("/ban troll Banned\r\n/kick pest Flooding\r\n0\r\n"));
+    QVERIFY(f.gateway.received().startsWith("/ban troll Banned\r\n"));
 }
 
 void tst_Pacing::droppedWithTheConnection()

@@ -88,6 +88,7 @@ void tst_Profiles::validNames_data()
     QTest::newRow("parent folder") << ".." << false;
     QTest::newRow("path") << "a/b" << false;
     QTest::newRow("non-ASCII letter") << "gr\u00FCn" << false;
+    QTest::newRow("a final line feed") << "evil\n" << false;
 }
 
 void tst_Profiles::validNames()
@@ -104,6 +105,7 @@ void tst_Profiles::badNameStopsAtOnce_data()
     QTest::newRow("parent folder") << QStringList{"--profile", "../x"};
     QTest::newRow("empty, with =") << QStringList{"--profile="};
     QTest::newRow("no name") << QStringList{"--profile"};
+    QTest::newRow("a final line feed") << QStringList{"--profile", "evil\n"};
 }
 
 void tst_Profiles::badNameStopsAtOnce()

@@ -76,10 +76,12 @@ private slots:
     void inputLinesArriveWhole();
     void inputLinesDecodedAndBounded_data();
     void inputLinesDecodedAndBounded();
+    void inputLinesNeverReenterTheirHandler();
     void helpListsEveryOption();
     void runsWithoutDisplay_data();
     void runsWithoutDisplay();
     void lineWhileNotConnectedIsDropped();
+    void emptySettingsToldOnce();
     void closedStandardOutputIsSurvived();
 
 private:
@@ -187,6 +189,46 @@ void tst_Terminal::inputLinesDecodedAndBounded()
     QCOMPARE(cut.count(), cuts);
 }
 
+// A handler that lets events run (sending does) must not be handed the next
+// line from inside itself: every 64 KiB line would nest one level deeper.
+void tst_Terminal::inputLinesNeverReenterTheirHandler()
+{
+    int ends[2];
+    QCOMPARE(::pipe(ends), 0);
+    platform::InputLines input(ends[0]);
+    QStringList got;
+    int depth = 0, deepest = 0;
+    connect(&input, &platform::InputLines::LineRead, this, [&](const QString &line) {
+        deepest = qMax(deepest, ++depth);
+        got << line;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        --depth;
+    });
+    QSignalSpy ended(&input, &platform::InputLines::Ended);
+    // More than one read's worth waits at once, as when a file is piped in.
+    QByteArray typed;
+    QStringList lines;
+    for (int i = 0; i < 500; ++i) {
+        const QByteArray line = QByteArray::number(i).rightJustified(100, '.');
+        lines << QString::fromLatin1(line);
+        typed += line + '\n';
+    }
+    QCOMPARE(::write(ends[1], typed.constData(), typed.size()), typed.size());
+    const QByteArray endless(3 * platform::InputLines::MaxLineCharacters, 'z');
+    lines << QString(platform::InputLines::MaxLineCharacters, u'z');
+    for (qsizetype at = 0; at < endless.size(); at += 4096) {
+        const QByteArray piece = endless.mid(at, 4096);
+        QTRY_VERIFY(unreadBytes(ends[0]) < 32768);
+        QCOMPARE(::write(ends[1], piece.constData(), piece.size()), piece.size());
+    }
+    ::close(ends[1]);
+    QTRY_COMPARE(ended.count(), 1);
+    ::close(ends[0]);
+    QCOMPARE(deepest, 1);
+    QCOMPARE(got, lines);
+}
+
 void tst_Terminal::helpListsEveryOption()
 {
     QProcess bot;
@@ -267,6 +309,34 @@ void tst_Terminal::lineWhileNotConnectedIsDropped()
     bot.terminate();
     QTRY_COMPARE_WITH_TIMEOUT(bot.state(), QProcess::NotRunning, 10000);
     QCOMPARE(bot.exitCode(), 0);
+}
+
+// As a service with a Config.ini never filled in, the journal gets one line,
+// not an attempt every few seconds for ever.
+void tst_Terminal::emptySettingsToldOnce()
+{
+    QTemporaryDir home;
+    const QString program = home.filePath("VantarisChat");
+    QVERIFY(QFile::copy(QStringLiteral(BOT_PROGRAM), program));
+    QFile config(home.filePath("Config.ini"));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write("[Login]\r\nUser=\r\nPass=\r\nServer=\r\nHome=\r\nTrigger=\r\n");
+    config.close();
+    QProcess bot;
+    bot.setProcessEnvironment(withoutDisplay());
+    bot.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    bot.start(program, {"--terminal", "--connect"});
+    QVERIFY(bot.waitForStarted());
+    Output out{bot, {}};
+    const QByteArray told = "] Fill in Server, User and Pass in " + QDir(home.path()).filePath("Config.ini").toUtf8()
+                            + " (Setup > Bot Setup)\n";
+    QTRY_VERIFY_WITH_TIMEOUT(out.contains(told), 10000);
+    QVERIFY(!QTest::qWaitFor([&] { return out.all().count('\n') > 1; }, 1500)); // ten ticks of the watchdog
+    bot.terminate();
+    QTRY_COMPARE_WITH_TIMEOUT(bot.state(), QProcess::NotRunning, 10000);
+    QCOMPARE(bot.exitCode(), 0);
+    QCOMPARE(out.all().count(told), 1);
+    QVERIFY2(!out.text.contains("Host not found"), out.text.constData());
 }
 
 // A service whose journal went away, or a shell pipe closed early: the bot

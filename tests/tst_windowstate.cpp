@@ -3,6 +3,9 @@
 #include "BotFixture.h"
 
 #include "forms/WindowPlacement.h"
+#include "modules/Battlenet.h"
+#include "modules/modCommands.h"
+#include "platform/System.h"
 #include "platform/WindowState.h"
 
 #include <QPlainTextEdit>
@@ -20,6 +23,8 @@ private slots:
     void maximizedKeptWithItsNormalSize();
     void offScreenPlaceIsNotUsed();
     void untouchedWindowWritesNothing();
+    void exitRightAfterAMoveKeepsIt_data();
+    void exitRightAfterAMoveKeepsIt();
 };
 
 namespace {
@@ -127,6 +132,38 @@ void tst_WindowState::untouchedWindowWritesNothing()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.close();
     QVERIFY(!QFile::exists(f.path(StateFile)));
+}
+
+void tst_WindowState::exitRightAfterAMoveKeepsIt_data()
+{
+    QTest::addColumn<bool>("byCommand");
+    QTest::newRow("File > Exit") << false;
+    QTest::newRow("!quit") << true;
+}
+
+// Less than the half second a move takes to settle.
+void tst_WindowState::exitRightAfterAMoveKeepsIt()
+{
+    QFETCH(bool, byCommand);
+    BotFixture f;
+    frmBot &w = restart(f);
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QRect chosen(70, 50, 990, 690);
+    w.resize(chosen.size());
+    w.move(chosen.topLeft());
+    QTest::qWait(0);
+    if (byCommand) {
+        f.writeFile("Users.txt", "alice\r\n");
+        modCommands::LoadUsers();
+        Battlenet::strTrigger = "!";
+        modCommands::RunCommand("alice", "!quit");
+    } else
+        w.mnuExit_Click();
+    QCOMPARE(f.endProgramCalls, 1);
+    QVERIFY(QFile::exists(f.path(StateFile)));
+    frmBot &second = restart(f);
+    QVERIFY(QTest::qWaitForWindowExposed(&second));
+    QCOMPARE(QRect(second.pos(), second.size()), chosen);
 }
 
 QTEST_MAIN(tst_WindowState)

@@ -17,7 +17,8 @@ namespace {
 constexpr char Hello = 0x03;
 constexpr char HelloAfter = 0x04;
 
-const QByteArray Banner = "Vantaris chat gateway\r\n"
+const QString ServerName = QStringLiteral("Vantaris chat gateway");
+const QByteArray Banner = ServerName.toUtf8() + "\r\n"
                           "Log on with your account name and password.\r\n";
 const QByteArray UsernamePrompt = "Username: ";
 const QByteArray PasswordPrompt = "Password: ";
@@ -131,7 +132,8 @@ void ClientSession::handleChat(const QByteArray &line)
         close("quit");
 }
 
-// Only chat counts: the logon lines come before it.
+// Only chat counts: the logon lines come before it. The refusals are those
+// of the servers the gateway stands in for, word for word.
 bool ClientSession::withinQuota(const QByteArray &line)
 {
     if (!m_floodRuleOn)
@@ -141,6 +143,14 @@ bool ClientSession::withinQuota(const QByteArray &line)
         return true;
     case FloodRule::Verdict::Refuse:
         send(GatewayLines::error(QStringLiteral("Your message quota has been exceeded!")));
+        return false;
+    case FloodRule::Verdict::RefuseCommand:
+        send(GatewayLines::error(QStringLiteral("You are sending commands to %1 too quickly and risk being "
+                                                "disconnected for flooding. Please slow down.")
+                                     .arg(ServerName)));
+        return false;
+    case FloodRule::Verdict::RefuseLength:
+        send(GatewayLines::error(QStringLiteral("Your line length quota has been exceeded!")));
         return false;
     case FloodRule::Verdict::Disconnect:
         close("flooding");

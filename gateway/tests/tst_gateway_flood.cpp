@@ -20,8 +20,9 @@ const QByteArray AntiIdle = "/me +*+ VaNTaRiS`CHaT v1.00 +*+ By: QoRRiN +*+";
 const QByteArray Quota = "1019 ERROR \"Your message quota has been exceeded!\"";
 } // namespace
 
-// Each line with the time it arrives; one letter per verdict:
-// P pass, R refused, D disconnect.
+// Each line with the time it arrives; one letter per verdict: P pass,
+// R refused by the message quota, C by the command quota, L for its length,
+// D disconnect.
 void TestGatewayFlood::verdicts_data()
 {
     QTest::addColumn<QList<qint64>>("times");
@@ -36,13 +37,24 @@ void TestGatewayFlood::verdicts_data()
     QTest::newRow("and no longer") << QList<qint64>{0, 0, 0, 0, 5000} << QByteArrayList(5, a) << QByteArray("PPPPP");
     QTest::newRow("40 bytes are one unit") << QList<qint64>(4, 0) << QByteArrayList(4, QByteArray(40, 'x')) << QByteArray("PPPP");
     QTest::newRow("41 bytes are two") << QList<qint64>(3, 0) << QByteArrayList(3, QByteArray(41, 'x')) << QByteArray("PPR");
-    QTest::newRow("an emote counts twice") << QList<qint64>(3, 0) << QByteArrayList{"/me waves", "/EMOTE waves", a}
-                                           << QByteArray("PPR");
+    QTest::newRow("an emote counts whole and once more for its text")
+        << QList<qint64>(3, 0) << QByteArrayList{"/me waves", "/EMOTE waves", a} << QByteArray("PPR");
+    QTest::newRow("an emote of 80 bytes costs four") << QList<qint64>{0, 1} << QByteArrayList{"/me " + QByteArray(76, 'x'), a}
+                                                     << QByteArray("PR");
+    QTest::newRow("an emote of 81 bytes costs five") << QList<qint64>{0} << QByteArrayList{"/me " + QByteArray(77, 'x')}
+                                                     << QByteArray("R");
+    QTest::newRow("a command counts whole, with its own refusal")
+        << QList<qint64>(5, 0) << QByteArrayList{a, a, a, "/w bob hi", "/whois bob"} << QByteArray("PPPPC");
+    QTest::newRow("an emote refused as a command") << QList<qint64>(5, 0) << QByteArrayList{a, a, a, a, "/me hi"}
+                                                   << QByteArray("PPPPC");
     QTest::newRow("the anti-idle emote costs four") << QList<qint64>{0, 10} << QByteArrayList{AntiIdle, a} << QByteArray("PR");
     QTest::newRow("a line of five units alone is refused") << QList<qint64>{0} << QByteArrayList{QByteArray(161, 'x')}
                                                            << QByteArray("R");
-    QTest::newRow("a line of ten units closes at once") << QList<qint64>{0} << QByteArrayList{QByteArray(361, 'x')}
-                                                        << QByteArray("D");
+    QTest::newRow("160 bytes pass") << QList<qint64>{0} << QByteArrayList{QByteArray(160, 'x')} << QByteArray("P");
+    QTest::newRow("over 200 bytes: refused for its length, not counted")
+        << QList<qint64>(5, 0) << QByteArrayList{QByteArray(201, 'x'), a, a, a, a} << QByteArray("LPPPP");
+    QTest::newRow("two lines of five units close it") << QList<qint64>{0, 1}
+                                                      << QByteArrayList(2, QByteArray(200, 'x')) << QByteArray("RD");
 }
 
 void TestGatewayFlood::verdicts()
@@ -56,6 +68,8 @@ void TestGatewayFlood::verdicts()
         switch (rule.take(lines[i], times[i])) {
         case FloodRule::Verdict::Pass: seen += 'P'; break;
         case FloodRule::Verdict::Refuse: seen += 'R'; break;
+        case FloodRule::Verdict::RefuseCommand: seen += 'C'; break;
+        case FloodRule::Verdict::RefuseLength: seen += 'L'; break;
         case FloodRule::Verdict::Disconnect: seen += 'D'; break;
         }
     }

@@ -6,21 +6,16 @@
 #include "platform/Colors.h"
 #include "platform/Console.h"
 
-#include <QLineEdit>
-
 namespace TerminalMode {
 
 namespace {
 // In the window a line that cannot go out stays in the box; here nobody would
-// see it there, so it is dropped and the operator told.
+// see it there, so it is dropped and the operator told. The box is left out:
+// a line of 64 K characters would only cost its layout.
 void sendTyped(frmBot &window, const QString &line)
 {
-    window.txtSend->setText(line);
-    window.cmdSend_Click();
-    if (window.txtSend->text().isEmpty())
-        return;
-    window.txtSend->clear();
-    Battlenet2::WriteChat(QStringLiteral("Not connected; the line was not sent.\r\n"), platform::Red);
+    if (!window.SendTyped(line))
+        Battlenet2::WriteChat(QStringLiteral("Not connected; the line was not sent.\r\n"), platform::Red);
 }
 } // namespace
 

@@ -1,7 +1,10 @@
 #include "forms/WindowPlacement.h"
 
+#include "platform/System.h"
+
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
@@ -20,6 +23,12 @@ void WindowPlacement::Keep(QWidget &window)
     auto *placement = new WindowPlacement(window);
     placement->restore();
     window.installEventFilter(placement);
+    // File > Exit and !quit end the program at once: a move or resize that
+    // has not settled yet would be lost.
+    platform::AtEndProgram([kept = QPointer<WindowPlacement>(placement)] {
+        if (kept)
+            kept->saveIfChanged();
+    });
 }
 
 WindowPlacement::WindowPlacement(QWidget &window) : QObject(&window), window_(window)

@@ -76,6 +76,9 @@ public:
 
     // Operator input
     void cmdSend_Click();
+    // What cmdSend_Click does with the box's text, for lines that come from
+    // elsewhere (standard input); false, and nothing sent, when not connected.
+    bool SendTyped(const QString &text);
     void ChannelUsers_Click();
     void AntiIdle_Timer();
 

@@ -2,6 +2,7 @@
 
 #include "modules/Battlenet.h"
 #include "modules/Battlenet2.h"
+#include "modules/connection/LoginSettings.h"
 #include "modules/connection/LogonWatch.h"
 #include "modules/connection/ReconnectBackoff.h"
 #include "modules/connection/WatchdogPace.h"
@@ -46,6 +47,11 @@ void frmBot::mnuDisc_Click()
 // still waiting its turn is handled after it.
 void frmBot::mnuRecon_Click()
 {
+    // The last Connect found the file unfinished: there is nothing to dial.
+    if (LoginSettings::Holding()) {
+        Battlenet::BnetConnect(*Winsock);
+        return;
+    }
     ReconnectBackoff::StartAttemptsAfresh();
     Battlenet::BnetClose(*Winsock);
     Winsock->Connect();
@@ -57,7 +63,8 @@ void frmBot::mnuExit_Click()
     platform::EndProgram();
 }
 
-// The watchdog: a socket that is closed, failed or closed by the server gets
+// The watchdog: a Config.ini that cannot be dialled with is read again once it
+// changes; a socket that is closed, failed or closed by the server gets
 // a new attempt once the wait after failed ones is over; one still under way
 // is left to finish unless it has hung; one that is up is only checked for an
 // unanswered logon.
@@ -70,6 +77,11 @@ void frmBot::tmrRecon_Timer()
 
 void frmBot::watchConnection()
 {
+    if (LoginSettings::Holding()) {
+        if (LoginSettings::FileChangedSinceHold())
+            Battlenet::BnetConnect(*Winsock);
+        return;
+    }
     const int state = Winsock->State();
     if (state == SocketControl::sckConnected) {
         LogonWatch::Check(*Winsock);

@@ -2,6 +2,7 @@
 
 #include "modules/Battlenet2.h"
 #include "modules/conversation/Conversation.h"
+#include "modules/keeper/Keeper.h"
 #include "platform/SocketControl.h"
 #include "platform/System.h"
 
@@ -16,8 +17,16 @@ void frmBot::cmdSend_Click()
         return;
     const QString text = txtSend->text();
     txtSend->setText(QString());
+    SendTyped(text);
+}
+
+bool frmBot::SendTyped(const QString &text)
+{
+    if (Winsock->State() != SocketControl::sckConnected)
+        return false;
     Battlenet2::SendLine(text);
     platform::PumpEvents();
+    return true;
 }
 
 void frmBot::ChannelUsers_Click()
@@ -28,11 +37,13 @@ void frmBot::ChannelUsers_Click()
     } catch (const ListViewError &) {
         return; // a click beside the entries selects nobody
     }
-    Battlenet2::SendLine(QStringLiteral("/whois ") + name);
+    Battlenet2::SendCommand(QStringLiteral("whois"), name);
 }
 
-// The idle line, and the seen store's save when one is due.
+// The idle line, the seen store's save when one is due, and hand edits of
+// the keeper's lists.
 void frmBot::AntiIdle_Timer()
 {
     Conversation::OnTick();
+    Keeper::OnTick();
 }

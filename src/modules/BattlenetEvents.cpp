@@ -7,6 +7,8 @@
 #include "modules/conversation/Conversation.h"
 #include "modules/keeper/Keeper.h"
 #include "modules/modCommands.h"
+#include "modules/sending/SendQueue.h"
+#include "modules/settings/ConfigCheck.h"
 #include "platform/BotWindow.h"
 #include "platform/Colors.h"
 #include "platform/ListViewControl.h"
@@ -169,6 +171,7 @@ void OnInfo(const QString &text)
 void OnError(const QString &text)
 {
     WriteChat(text + LineEnd, Red);
+    SendQueue::OnServerError(text);
     Keeper::OnError(text);
 }
 
@@ -187,6 +190,7 @@ void OnName(const QString &name)
     Conversation::OnLoggedOn();
     modCommands::LoadUsers();
     Keeper::OnLogon();
+    ConfigCheck::TellMistakes();
     MainWindow().strName = name;
     WriteChat(QStringLiteral("Logged on as: ") + name + LineEnd, Blue);
 }

@@ -2,6 +2,7 @@
 
 #include "modules/Battlenet.h"
 #include "modules/Battlenet2.h"
+#include "modules/Words.h"
 #include "modules/conversation/InfoCommands.h"
 #include "modules/conversation/ReplyContext.h"
 #include "modules/keeper/AccessLevels.h"
@@ -17,7 +18,7 @@ namespace modCommands {
 
 namespace {
 
-using Battlenet2::SendLine;
+using Battlenet2::SendCommand;
 
 // The channel a rejoin comes back to: "the void" is where it goes first.
 QString channelToComeBackTo()
@@ -53,8 +54,8 @@ void RemoveUser(const QString &name)
 
 void Rejoin(const QString &channel)
 {
-    SendLine(QStringLiteral("/join the void"));
-    SendLine(QStringLiteral("/join ") + channel);
+    SendCommand(QStringLiteral("join"), QStringLiteral("the void"));
+    SendCommand(QStringLiteral("join"), channel);
 }
 
 // A "say bye" just before must still reach the server: lines queued or
@@ -74,34 +75,60 @@ void Reconnect()
     Battlenet::BnetConnect(socket);
 }
 
-// Who gave the command being run: the words that concern the speaker read it.
-QString speaker;
 // Where an operator command's answers go; none for a channel command.
 const std::function<void(const QString &)> *answerTo = nullptr;
 
+// Text from "say" that begins with '/': a server command only for a speaker
+// at the saycommand level; an emote needs no more than "say" itself.
+void Say(const QString &text)
+{
+    if (!text.startsWith(u'/')) {
+        Battlenet2::SendChat(text);
+        return;
+    }
+    const QString command = text.mid(1);
+    const QString verb = command.section(u' ', 0, 0);
+    if (AccessLevels::MayUse(ReplyContext::Speaker(),
+                             AccessLevels::CommandLevel(QStringLiteral("saycommand"), AccessLevels::FullLevel))) {
+        if (verb.size() == command.size())
+            SendCommand(verb);
+        else
+            SendCommand(verb, command.mid(verb.size() + 1));
+        return;
+    }
+    const QString word = Words::First(command).toLower();
+    if (word == u"me" || word == u"emote") {
+        Battlenet2::SendEmote(Words::AfterFirst(command));
+        return;
+    }
+    Reply(QStringLiteral("You cannot send server commands."));
+}
+
 // The prefixed words are compared over a fixed length: one character of
 // prefix, the word and its blank. The others must be the whole text. Each
-// word has the level a speaker needs for it, unless [Levels] says otherwise.
+// word has the level a speaker needs for it, unless [Levels] says otherwise;
+// a word that changes who is at FullLevel needs FullLevel whatever it says.
 struct Command
 {
     const char16_t *word;
     bool wholeText;
     int level;
     void (*run)(const QString &argument, const QString &channel);
+    bool ownersOnly = false;
 };
 
 const Command commands[] = {
-    {u"say ", false, 20, [](const QString &arg, const QString &) { SendLine(arg); }},
+    {u"say ", false, 20, [](const QString &arg, const QString &) { Say(arg); }},
     {u"ban ", false, 60, [](const QString &arg, const QString &) { KeeperCommands::Ban(arg); }},
     {u"kick ", false, 50, [](const QString &arg, const QString &) { KeeperCommands::Kick(arg); }},
     {u"quit", true, 100, [](const QString &, const QString &) { Quit(); }},
     {u"rejoin", true, 70, [](const QString &, const QString &channel) { Rejoin(channel); }},
     {u"recon", true, 80, [](const QString &, const QString &) { Reconnect(); }},
-    {u"add ", false, 90, [](const QString &arg, const QString &) { AddUser(arg); }},
-    {u"remove ", false, 90, [](const QString &arg, const QString &) { RemoveUser(arg); }},
-    {u"join ", false, 70, [](const QString &arg, const QString &) { SendLine(QStringLiteral("/join ") + arg); }},
-    {u"access ", false, 90, [](const QString &arg, const QString &) { KeeperCommands::Access(speaker, arg); }},
-    {u"whoami", true, 1, [](const QString &, const QString &) { KeeperCommands::WhoAmI(speaker); }},
+    {u"add ", false, 100, [](const QString &arg, const QString &) { AddUser(arg); }, true},
+    {u"remove ", false, 100, [](const QString &arg, const QString &) { RemoveUser(arg); }, true},
+    {u"join ", false, 70, [](const QString &arg, const QString &) { SendCommand(QStringLiteral("join"), arg); }},
+    {u"access ", false, 90, [](const QString &arg, const QString &) { KeeperCommands::Access(arg); }},
+    {u"whoami", true, 1, [](const QString &, const QString &) { KeeperCommands::WhoAmI(); }},
     {u"banadd ", false, 60, [](const QString &arg, const QString &) { KeeperCommands::BanAdd(arg); }},
     {u"bandel ", false, 60, [](const QString &arg, const QString &) { KeeperCommands::BanDel(arg); }},
     {u"safeadd ", false, 70, [](const QString &arg, const QString &) { KeeperCommands::SafeAdd(arg); }},
@@ -124,7 +151,9 @@ QString WordOf(const Command &command)
 
 bool Allowed(const QString &name, const Command &command)
 {
-    return AccessLevels::MayUse(name, AccessLevels::CommandLevel(WordOf(command), command.level));
+    const int level = command.ownersOnly ? AccessLevels::FullLevel
+                                         : AccessLevels::CommandLevel(WordOf(command), command.level);
+    return AccessLevels::MayUse(name, level);
 }
 
 } // namespace
@@ -135,7 +164,10 @@ void Reply(const QString &text)
         (*answerTo)(text);
         return;
     }
-    SendLine(ReplyContext::LineFor(text));
+    if (ReplyContext::Whispered())
+        Battlenet2::SendWhisper(ReplyContext::Speaker(), text);
+    else
+        Battlenet2::SendChat(text);
 }
 
 QStringList WordsFor(const QString &name)
@@ -145,6 +177,14 @@ QStringList WordsFor(const QString &name)
         if (Allowed(name, command))
             words << WordOf(command);
     }
+    return words;
+}
+
+QStringList AllWords()
+{
+    QStringList words;
+    for (const Command &command : commands)
+        words << WordOf(command);
     return words;
 }
 
@@ -161,7 +201,7 @@ void RunCommandFrom(const QString &name, const QString &text, bool whispered)
     // A channel command run during an operator command's pause answers in the channel.
     const auto outerAnswer = std::exchange(answerTo, nullptr);
     const auto restore = qScopeGuard([outerAnswer] { answerTo = outerAnswer; });
-    const QString &trigger = Battlenet::strTrigger;
+    const QString trigger = Battlenet::strTrigger.toLower();
     if (trigger.isEmpty())
         return;
     const QString channel = channelToComeBackTo();
@@ -169,10 +209,8 @@ void RunCommandFrom(const QString &name, const QString &text, bool whispered)
         const QString word = QString::fromUtf16(command.word);
         const qsizetype length = command.wholeText ? text.size() : 1 + word.size();
         if (text.left(length).toLower() == trigger + word) {
-            if (Allowed(name, command)) {
-                speaker = name;
+            if (Allowed(name, command))
                 command.run(text.mid(length), channel);
-            }
             return;
         }
     }
@@ -199,7 +237,6 @@ void RunOperatorCommand(const QString &word, const QString &argument,
         const ReplyContext::Scope replyTo(OperatorName, false);
         const auto outerAnswer = std::exchange(answerTo, &answer);
         const auto restore = qScopeGuard([outerAnswer] { answerTo = outerAnswer; });
-        speaker = OperatorName;
         command.run(argument, channelToComeBackTo());
         return;
     }

@@ -67,7 +67,9 @@ void SaveUsers()
         bytes += (entry + QStringLiteral("\r\n")).toUtf8();
 
     QSaveFile file(platform::ProgramFile(usersFileName));
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Who may command the bot is its owner's business alone.
+    if (!file.open(QIODevice::WriteOnly)
+        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         reportSaveFailure(file.errorString());
         return;
     }

@@ -36,5 +36,7 @@ void RunOperatorCommand(const QString &word, const QString &argument,
 void Reply(const QString &text);
 // The command words name may use, in the table's order.
 QStringList WordsFor(const QString &name);
+// Every word [Levels] of Config.ini may name, in the table's order.
+QStringList AllWords();
 
 } // namespace modCommands

@@ -24,12 +24,12 @@ void InputLines::readSome()
         return;
     if (got > 0) {
         pending_ += decoder_.Feed(QByteArrayView(buffer, got));
-        emitLines();
-        return;
+        takeLines();
+    } else {
+        finish();
     }
-    notifier_->setEnabled(false);
-    finish();
-    emit Ended();
+    readOnlyWithRoom();
+    giveSoon();
 }
 
 // The unfinished last line is given as if its LF had come.
@@ -39,10 +39,11 @@ void InputLines::finish()
         pending_ += decoder_.Feed("\n");
     else if (!pending_.isEmpty())
         pending_ += u'\n';
-    emitLines();
+    takeLines();
+    atEnd_ = true;
 }
 
-void InputLines::emitLines()
+void InputLines::takeLines()
 {
     qsizetype end;
     while ((end = pending_.indexOf(u'\n')) >= 0) {
@@ -52,21 +53,50 @@ void InputLines::emitLines()
             continue;
         if (line.endsWith(u'\r'))
             line.chop(1);
-        if (line.size() > MaxLineCharacters) {
-            emit LineRead(line.first(MaxLineCharacters));
-            emit LineCut();
-        } else {
-            emit LineRead(line);
-        }
+        const bool cut = line.size() > MaxLineCharacters;
+        backlog_.enqueue({cut ? line.first(MaxLineCharacters) : line, cut});
     }
     if (pending_.size() <= MaxLineCharacters)
         return;
     if (!cutting_) {
-        emit LineRead(pending_.first(MaxLineCharacters));
-        emit LineCut();
+        backlog_.enqueue({pending_.first(MaxLineCharacters), true});
         cutting_ = true;
     }
     pending_.clear();
+}
+
+void InputLines::readOnlyWithRoom()
+{
+    notifier_->setEnabled(!atEnd_ && backlog_.size() < MaxBacklog);
+}
+
+void InputLines::giveSoon()
+{
+    if (soon_ || giving_)
+        return;
+    soon_ = true;
+    QMetaObject::invokeMethod(this, &InputLines::giveOne, Qt::QueuedConnection);
+}
+
+void InputLines::giveOne()
+{
+    soon_ = false;
+    if (giving_)
+        return; // the running handler asks again when it returns
+    if (backlog_.isEmpty()) {
+        if (atEnd_ && !std::exchange(endTold_, true))
+            emit Ended();
+        return;
+    }
+    const Line line = backlog_.dequeue();
+    giving_ = true;
+    emit LineRead(line.text);
+    if (line.cut)
+        emit LineCut();
+    giving_ = false;
+    readOnlyWithRoom();
+    if (!backlog_.isEmpty() || (atEnd_ && !endTold_))
+        giveSoon();
 }
 
 namespace {

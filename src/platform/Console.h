@@ -5,6 +5,7 @@
 #include "platform/LineDecoder.h"
 
 #include <QObject>
+#include <QQueue>
 
 class QSocketNotifier;
 
@@ -16,13 +17,18 @@ namespace platform {
 // like every other text the bot reads. A line longer than MaxLineCharacters
 // is given cut to that length, LineCut() follows, and the rest of it up to
 // its LF is dropped: input without line ends cannot grow memory. At the end
-// of the input the last unfinished line is given too, and then nothing more
-// is read.
+// of the input the last unfinished line is given too, then Ended(), and then
+// nothing more is read.
+// Lines are given one at a time from the event loop, never from inside the
+// handling of another: a handler that lets events run (a pause) does not get
+// the next line until it has returned. Meanwhile at most MaxBacklog lines
+// wait; beyond them the descriptor is not read.
 class InputLines : public QObject
 {
     Q_OBJECT
 public:
     static constexpr qsizetype MaxLineCharacters = qsizetype(1) << 16;
+    static constexpr qsizetype MaxBacklog = 64;
 
     explicit InputLines(int fd = 0, QObject *parent = nullptr);
 
@@ -32,15 +38,29 @@ signals:
     void Ended();
 
 private:
+    struct Line
+    {
+        QString text;
+        bool cut;
+    };
+
     void readSome();
     void finish();
-    void emitLines();
+    void takeLines();
+    void giveSoon();
+    void giveOne();
+    void readOnlyWithRoom();
 
     int fd_;
     QSocketNotifier *notifier_;
     LineDecoder decoder_;
     QString pending_;
+    QQueue<Line> backlog_;
     bool cutting_ = false; // the rest of a cut line is being dropped
+    bool giving_ = false;  // a line's handler is running
+    bool soon_ = false;    // a call of giveOne is on its way
+    bool atEnd_ = false;   // the input has ended; Ended() follows the backlog
+    bool endTold_ = false;
 };
 
 // A write to a standard output whose reader has gone then fails instead of

@@ -5,7 +5,7 @@
 
 namespace platform {
 
-std::optional<QByteArray> ReadPlainFile(const QString &path, QString &error)
+std::optional<QByteArray> ReadPlainFile(const QString &path, QString &error, qint64 maxBytes)
 {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
@@ -19,9 +19,14 @@ std::optional<QByteArray> ReadPlainFile(const QString &path, QString &error)
         error = file.errorString();
         return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
+    // Read one byte past the limit: the size the system tells may be stale.
+    const QByteArray bytes = file.read(maxBytes + 1);
     if (file.error() != QFileDevice::NoError) {
         error = file.errorString();
+        return std::nullopt;
+    }
+    if (bytes.size() > maxBytes) {
+        error = QStringLiteral("larger than %1 bytes").arg(maxBytes);
         return std::nullopt;
     }
     return bytes;

@@ -17,7 +17,8 @@ const QString ProgramName = QStringLiteral("VaNTaRiS`CHaT");
 
 bool IsValidProfileName(const QString &name)
 {
-    static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    // Anchored as a whole: '$' alone would let a final line feed through.
+    static const QRegularExpression allowed(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-]+")));
     return allowed.match(name).hasMatch();
 }
 

@@ -75,27 +75,63 @@ QString openForReading(const QString &path, QFile &file)
 
 } // namespace
 
-QString FindSetting(QStringView text, QStringView section, QStringView key)
+namespace {
+
+// Calls take(section, key, value) for every key=value line inside a section,
+// in file order, until it returns true.
+template<typename Take>
+void WalkSettings(QStringView text, Take take)
 {
-    if (key.isEmpty())
-        return {};
-    bool inSection = false;
+    QStringView section;
     for (QStringView raw : text.tokenize(u'\n')) {
         const QStringView line = trimBlanks(raw);
         if (line.startsWith(u'[')) {
             const QStringView name = sectionName(line);
             if (!name.isNull())
-                inSection = sameName(name, section);
+                section = name;
             continue;
         }
-        if (!inSection)
-            continue;
         const qsizetype equals = line.indexOf(u'=');
-        if (equals < 0 || !sameName(trimBlanks(line.first(equals)), key))
+        if (section.isNull() || equals < 0)
             continue;
-        return cut(unquote(trimBlanks(line.sliced(equals + 1))));
+        if (take(section, trimBlanks(line.first(equals)), line.sliced(equals + 1)))
+            return;
     }
-    return {};
+}
+
+} // namespace
+
+QString FindSetting(QStringView text, QStringView section, QStringView key)
+{
+    if (key.isEmpty())
+        return {};
+    QString found;
+    WalkSettings(text, [&](QStringView inSection, QStringView name, QStringView value) {
+        if (!sameName(inSection, section) || !sameName(name, key))
+            return false;
+        found = cut(unquote(trimBlanks(value)));
+        return true;
+    });
+    return found;
+}
+
+QList<SettingEntry> SettingsEntries(QStringView text)
+{
+    QList<SettingEntry> entries;
+    WalkSettings(text, [&](QStringView section, QStringView key, QStringView value) {
+        entries.append({section.toString(), key.toString(), cut(unquote(trimBlanks(value)))});
+        return false;
+    });
+    return entries;
+}
+
+QList<SettingEntry> ReadSettingsEntries(const QString &path)
+{
+    QFile file;
+    if (!openForReading(path, file).isEmpty())
+        return {};
+    const QByteArray bytes = file.read(SettingsFileMaxBytes);
+    return SettingsEntries(DecodeTextFile(bytes));
 }
 
 QString ReadSettingsFile(const QString &path, const QString &section, const QString &key)

@@ -13,6 +13,7 @@
 // Only the first SettingsFileMaxBytes of the file are read, so a huge or
 // binary file costs a bounded amount of time and memory.
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -33,5 +34,17 @@ QString ReadSettingsBytes(QByteArrayView bytes, QStringView section, QStringView
 
 // The same rules applied to text already read.
 QString FindSetting(QStringView text, QStringView section, QStringView key);
+
+// One key=value line inside a section, its value as ReadSettingsFile gives it.
+struct SettingEntry
+{
+    QString section;
+    QString key;
+    QString value;
+};
+// Every such line of the file at path (or of text), in file order; repeated
+// keys included, though only the first of them counts.
+QList<SettingEntry> ReadSettingsEntries(const QString &path);
+QList<SettingEntry> SettingsEntries(QStringView text);
 
 } // namespace platform

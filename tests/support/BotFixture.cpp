@@ -5,7 +5,9 @@
 #include "modules/Battlenet.h"
 #include "modules/chatlog/ChatSinks.h"
 #include "modules/chatlog/WindowStamps.h"
+#include "modules/connection/LoginSettings.h"
 #include "modules/connection/ReconnectBackoff.h"
+#include "modules/mistakes/Mistakes.h"
 #include "modules/conversation/Conversation.h"
 #include "modules/keeper/Keeper.h"
 #include "modules/sending/SendQueue.h"
@@ -35,6 +37,8 @@ void ResetModuleState()
     platform::SetTickCountHandler({});
     Conversation::Reset();
     Keeper::Reset();
+    LoginSettings::Release();
+    Mistakes::BeginLogon();
 }
 
 QStringList UserListEntries(const BotWindow &window)

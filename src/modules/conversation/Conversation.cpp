@@ -68,7 +68,7 @@ void OnChannel()
 void OnWhisperFrom(const QString &name, const QString &text)
 {
     const QString &trigger = Battlenet::strTrigger;
-    if (!ConversationOptions::Current().whisperCommands || trigger.isEmpty() || !text.startsWith(trigger))
+    if (!ConversationOptions::Current().whisperCommands || trigger.isEmpty() || !text.startsWith(trigger, Qt::CaseInsensitive))
         return;
     if (AccessLevels::LevelOf(name) <= AccessLevels::NoLevel)
         return;

@@ -77,8 +77,13 @@ void OnJoin(const QString &name, bool bannedOnEntry)
     if (key == bot.toLower() || greetedLately(key))
         return;
     remember(key);
-    const QString text = Expand(options.greetMessage, name, Battlenet::strChannel, bot);
-    Battlenet2::SendLine(options.greetWhisper ? QStringLiteral("/w ") + name + u' ' + text : text);
+    const QString &channel = Battlenet::strChannel;
+    if (options.greetWhisper) {
+        Battlenet2::SendWhisper(name, Expand(options.greetMessage, name, channel, bot));
+        return;
+    }
+    Battlenet2::SendWritten(options.greetMessage,
+                            [&](const QString &part) { return Expand(part, name, channel, bot); });
 }
 
 void Reset()

@@ -7,10 +7,16 @@
 
 namespace IdleLine {
 
+namespace {
+QString Expand(QString text)
+{
+    return text.replace(QStringLiteral("%uptime"), Uptime::Text());
+}
+} // namespace
+
 QString Text()
 {
-    QString text = ConversationOptions::Current().idleMessage;
-    return text.replace(QStringLiteral("%uptime"), Uptime::Text());
+    return Expand(ConversationOptions::Current().idleMessage);
 }
 
 // Counts whether connected or not; a line due while offline is dropped.
@@ -23,7 +29,7 @@ void OnTick()
     }
     Battlenet::intIdle += 1;
     if (Battlenet::intIdle >= seconds) {
-        Battlenet2::SendLine(Text());
+        Battlenet2::SendWritten(ConversationOptions::Current().idleMessage, Expand);
         Battlenet::intIdle = 0;
     }
 }

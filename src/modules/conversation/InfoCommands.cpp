@@ -1,5 +1,6 @@
 #include "modules/conversation/InfoCommands.h"
 
+#include "modules/Words.h"
 #include "modules/conversation/Clock.h"
 #include "modules/conversation/ReplyContext.h"
 #include "modules/conversation/SeenStore.h"
@@ -93,7 +94,7 @@ void Time()
 // Names hold no blanks: what follows the first word is not part of it.
 void Seen(const QString &argument)
 {
-    const QString name = argument.trimmed().section(u' ', 0, 0);
+    const QString name = Words::First(argument);
     if (!name.isEmpty())
         modCommands::Reply(SeenText(name));
 }

@@ -24,11 +24,9 @@ QString Speaker()
     return speaker;
 }
 
-QString LineFor(const QString &text)
+bool Whispered()
 {
-    if (!whispered)
-        return text;
-    return QStringLiteral("/w ") + speaker + u' ' + text;
+    return whispered;
 }
 
 } // namespace ReplyContext

@@ -21,8 +21,7 @@ private:
 
 // The name of whoever gave the running command; empty outside a command.
 QString Speaker();
-// The line that carries text to the speaker: "/w NAME text" for a whispered
-// command, else text itself.
-QString LineFor(const QString &text);
+// Whether the running command came by whisper, so its answers go back so.
+bool Whispered();
 
 } // namespace ReplyContext

@@ -1,5 +1,7 @@
 #include "modules/conversation/SeenFile.h"
 
+#include "platform/PlainFile.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
@@ -7,10 +9,6 @@
 namespace SeenFile {
 
 namespace {
-// Ten thousand lines of long names and channels stay far below this; a file
-// beyond it is not ours, and is not read into memory whole.
-constexpr qint64 MaxFileBytes = 8 << 20;
-
 bool parse(const QByteArray &text, Line &line)
 {
     const QList<QByteArray> fields = text.split('\t');
@@ -35,19 +33,25 @@ QByteArray field(const QString &text)
 }
 } // namespace
 
-QList<Line> Read(const QString &path, qsizetype max)
+std::optional<QList<Line>> Read(const QString &path, qsizetype max, QString &error,
+                                const std::function<void(int number, const QString &text)> &passedOver)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.read(MaxFileBytes);
+    const std::optional<QByteArray> bytes = platform::ReadPlainFile(path, error, MaxFileBytes);
+    if (!bytes)
+        return std::nullopt;
+    QList<QByteArray> texts = bytes->split('\n');
+    if (!texts.isEmpty() && texts.last().isEmpty())
+        texts.removeLast();
     QList<Line> lines;
-    for (QByteArray text : bytes.split('\n')) {
+    for (qsizetype number = 0; number < texts.size(); ++number) {
+        QByteArray text = texts[number];
         if (text.endsWith('\r'))
             text.chop(1);
         Line line;
         if (parse(text, line))
             lines << line;
+        else if (passedOver && !text.trimmed().isEmpty())
+            passedOver(int(number + 1), QString::fromUtf8(text));
     }
     std::stable_sort(lines.begin(), lines.end(), [](const Line &a, const Line &b) { return a.whenMs < b.whenMs; });
     if (lines.size() > max)

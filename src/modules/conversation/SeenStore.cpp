@@ -3,6 +3,7 @@
 #include "modules/Battlenet2.h"
 #include "modules/conversation/Clock.h"
 #include "modules/conversation/SeenFile.h"
+#include "modules/mistakes/Mistakes.h"
 #include "platform/Colors.h"
 #include "platform/System.h"
 
@@ -24,6 +25,7 @@ struct Store
     bool loaded = false;
     bool changed = false;
     bool failureTold = false;
+    bool unreadable = false; // the file is there but could not be read: never written over
     QDateTime lastWrite;
     QHash<QString, Entry> byName; // lower-cased name -> entry
     // Lower-cased names, oldest first: a name seen again moves to the end,
@@ -59,6 +61,24 @@ void put(Store &s, const SeenFile::Line &line)
     }
 }
 
+void readFile(Store &s)
+{
+    QString error;
+    const auto tellLine = [](int number, const QString &text) {
+        Mistakes::TellLine(FileName, number, text, QStringLiteral("not a time, a name and a channel between tabs"));
+    };
+    const std::optional<QList<SeenFile::Line>> lines = SeenFile::Read(path(), MaxNames, error, tellLine);
+    if (!lines) {
+        s.unreadable = true;
+        Battlenet2::WriteChat(QStringLiteral("Could not read %1: %2; it is kept as it is, not saved over\r\n")
+                                  .arg(FileName, error),
+                              platform::Red);
+        return;
+    }
+    for (const SeenFile::Line &line : *lines)
+        put(s, line);
+}
+
 Store &loaded()
 {
     Store &s = store();
@@ -68,8 +88,7 @@ Store &loaded()
     // Just read, the file is as good as written: the first write follows a
     // minute after, not on the first name seen.
     s.lastWrite = Clock::Now();
-    for (const SeenFile::Line &line : SeenFile::Read(path(), MaxNames))
-        put(s, line);
+    readFile(s);
     // Installed once: whatever changed since the last write is kept when the
     // program ends, by any of its ways out.
     static const bool saveAtEnd = [] {
@@ -129,7 +148,7 @@ void SaveIfDue()
 void Save()
 {
     Store &s = store();
-    if (!s.loaded || !s.changed)
+    if (!s.loaded || !s.changed || s.unreadable)
         return;
     QList<SeenFile::Line> lines;
     lines.reserve(s.byName.size());

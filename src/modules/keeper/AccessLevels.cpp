@@ -1,11 +1,13 @@
 #include "modules/keeper/AccessLevels.h"
 
 #include "modules/Battlenet2.h"
+#include "modules/Words.h"
 #include "modules/keeper/ListFile.h"
 #include "modules/modCommands.h"
 
 #include <QHash>
-#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace AccessLevels {
 
@@ -27,8 +29,7 @@ struct Grant
 // untouched).
 Grant ParseGrant(const QString &entry)
 {
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    const QStringList words = entry.split(blanks, Qt::SkipEmptyParts);
+    const QStringList words = Words::Split(entry);
     bool ok = false;
     const int level = words.size() == 2 ? words[1].toInt(&ok) : 0;
     if (!ok || level < 1 || level >= FullLevel)
@@ -36,19 +37,13 @@ Grant ParseGrant(const QString &entry)
     return {words[0], level};
 }
 
-// The index among the file's entries of the first grant to name; -1 if none.
-qsizetype FindGrant(const QString &name)
+bool IsGrantTo(const QString &entry, const QString &name)
 {
-    const QStringList &entries = accessFile().Entries();
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        const Grant grant = ParseGrant(entries[i]);
-        if (grant.level != NoLevel && grant.name.toLower() == name.toLower())
-            return i;
-    }
-    return -1;
+    const Grant grant = ParseGrant(entry);
+    return grant.level != NoLevel && grant.name.compare(name, Qt::CaseInsensitive) == 0;
 }
 
-// The first grant to each name, by lower-cased name: asked for every user
+// The highest grant to each name, by lower-cased name: asked for every user
 // line, so kept in step with the file rather than read from it each time.
 QHash<QString, int> &grants()
 {
@@ -62,9 +57,10 @@ void CollectGrants()
     g.clear();
     for (const QString &entry : accessFile().Entries()) {
         const Grant grant = ParseGrant(entry);
-        if (grant.level != NoLevel && !g.contains(grant.name.toLower()))
-            g.insert(grant.name.toLower(), grant.level);
+        int &level = g[grant.name.toLower()];
+        level = qMax(level, grant.level);
     }
+    g.remove(QString());
 }
 
 } // namespace
@@ -100,19 +96,33 @@ int ListedLevel(const QString &name)
     return grants().value(name.toLower(), NoLevel);
 }
 
+// One line for the name in place of all it had, where its first one stood.
 bool SetListedLevel(const QString &name, int level)
 {
     ListFile &file = accessFile();
-    const qsizetype index = FindGrant(name);
+    file.LoadIfEdited();
+    const QStringList &entries = file.Entries();
+    const auto first = std::find_if(entries.cbegin(), entries.cend(),
+                                    [&](const QString &entry) { return IsGrantTo(entry, name); });
+    const qsizetype index = first == entries.cend() ? -1 : first - entries.cbegin();
+    qsizetype found = 0;
+    file.RemoveEntries([&](const QString &entry) {
+        return IsGrantTo(entry, name) && (level == NoLevel || found++ > 0);
+    });
     const QString line = name + QLatin1Char(' ') + QString::number(level);
-    if (level == NoLevel)
-        file.RemoveEntry(index);
-    else if (index >= 0)
+    if (level != NoLevel && index >= 0)
         file.ReplaceEntry(index, line);
-    else
+    else if (level != NoLevel)
         file.AppendEntry(line);
+    const bool saved = file.Save();
     CollectGrants();
-    return file.Save();
+    return saved;
+}
+
+void TakeUpEdits()
+{
+    if (accessFile().LoadIfTouched())
+        CollectGrants();
 }
 
 void ResetAccess()

@@ -16,11 +16,15 @@ bool MayUse(const QString &name, int commandLevel);
 
 // Access.txt: read at every logon.
 void LoadAccess();
-// The name's level in Access.txt alone (NoLevel when it has none there).
+// The name's level in Access.txt alone: the highest its lines give (NoLevel
+// when it has none there).
 int ListedLevel(const QString &name);
-// Sets the name's level in Access.txt (NoLevel takes the name out) and saves
-// the file; false when the file could not be saved.
+// Sets the name's level in Access.txt, one line for all it had (NoLevel
+// takes the name out), and saves the file; false when the file could not be
+// saved, and then nothing changed.
 bool SetListedLevel(const QString &name, int level);
+// Reads Access.txt again if it changed since the bot last read or wrote it.
+void TakeUpEdits();
 // Forgets Access.txt until the next load.
 void ResetAccess();
 

@@ -1,7 +1,10 @@
 #include "modules/keeper/ChannelLists.h"
 
+#include "modules/Words.h"
 #include "modules/keeper/ListFile.h"
 #include "modules/keeper/Patterns.h"
+
+#include <algorithm>
 
 namespace ChannelLists {
 
@@ -28,12 +31,7 @@ ListFile &phraseFile()
 
 QString FirstWord(const QString &entry)
 {
-    return entry.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
-}
-
-QString AfterFirstWord(const QString &entry)
-{
-    return entry.section(QLatin1Char(' '), 1, -1, QString::SectionSkipEmpty).trimmed();
+    return Words::First(entry);
 }
 
 struct Ban
@@ -63,33 +61,46 @@ void Parse()
     p.safe.clear();
     p.phrases.clear();
     for (const QString &entry : banFile().Entries())
-        p.bans.append({FirstWord(entry).toLower(), AfterFirstWord(entry)});
+        p.bans.append({FirstWord(entry).toLower(), Words::AfterFirst(entry)});
     for (const QString &entry : safeFile().Entries())
         p.safe << FirstWord(entry).toLower();
     for (const QString &entry : phraseFile().Entries())
         p.phrases << entry.toLower();
 }
 
-// Removes the first entry whose key (by keyOf) is text, and saves.
-bool RemoveFirst(ListFile &file, const QString &text, QString (*keyOf)(const QString &))
+bool Holds(const ListFile &file, const QString &key, QString (*keyOf)(const QString &))
 {
-    const QStringList entries = file.Entries();
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (keyOf(entries[i]).toLower() == text.trimmed().toLower()) {
-            file.RemoveEntry(i);
-            Parse();
-            file.Save();
-            return true;
-        }
-    }
-    return false;
+    const QStringList &entries = file.Entries();
+    return std::any_of(entries.cbegin(), entries.cend(), [&](const QString &entry) {
+        return keyOf(entry).compare(key, Qt::CaseInsensitive) == 0;
+    });
 }
 
-bool Append(ListFile &file, const QString &entry)
+Change Saved(ListFile &file)
 {
-    file.AppendEntry(entry);
+    const bool saved = file.Save();
     Parse();
-    return file.Save();
+    return saved ? Change::Done : Change::NotSaved;
+}
+
+Change Append(ListFile &file, const QString &key, const QString &entry, QString (*keyOf)(const QString &))
+{
+    if (file.LoadIfEdited())
+        Parse();
+    if (Holds(file, key, keyOf))
+        return Change::AlreadyThere;
+    file.AppendEntry(entry);
+    return Saved(file);
+}
+
+Change RemoveAll(ListFile &file, const QString &key, QString (*keyOf)(const QString &))
+{
+    if (file.LoadIfEdited())
+        Parse();
+    const auto matches = [&](const QString &entry) { return keyOf(entry).compare(key, Qt::CaseInsensitive) == 0; };
+    if (file.RemoveEntries(matches) == 0)
+        return Change::NotThere;
+    return Saved(file);
 }
 
 QString Whole(const QString &entry)
@@ -148,34 +159,43 @@ bool HasBannedPhrase(const QString &text)
     return false;
 }
 
-bool AddBan(const QString &pattern, const QString &reason)
+Change AddBan(const QString &pattern, const QString &reason)
 {
-    return Append(banFile(), reason.isEmpty() ? pattern : pattern + QLatin1Char(' ') + reason);
+    return Append(banFile(), pattern, reason.isEmpty() ? pattern : pattern + QLatin1Char(' ') + reason, FirstWord);
 }
 
-bool RemoveBan(const QString &pattern)
+Change RemoveBan(const QString &pattern)
 {
-    return RemoveFirst(banFile(), pattern, FirstWord);
+    return RemoveAll(banFile(), Words::Trimmed(pattern), FirstWord);
 }
 
-bool AddSafe(const QString &pattern)
+Change AddSafe(const QString &pattern)
 {
-    return Append(safeFile(), pattern);
+    return Append(safeFile(), pattern, pattern, FirstWord);
 }
 
-bool RemoveSafe(const QString &pattern)
+Change RemoveSafe(const QString &pattern)
 {
-    return RemoveFirst(safeFile(), pattern, FirstWord);
+    return RemoveAll(safeFile(), Words::Trimmed(pattern), FirstWord);
 }
 
-bool AddPhrase(const QString &phrase)
+Change AddPhrase(const QString &phrase)
 {
-    return Append(phraseFile(), phrase);
+    return Append(phraseFile(), phrase, phrase, Whole);
 }
 
-bool RemovePhrase(const QString &phrase)
+Change RemovePhrase(const QString &phrase)
 {
-    return RemoveFirst(phraseFile(), phrase, Whole);
+    return RemoveAll(phraseFile(), Words::Trimmed(phrase), Whole);
+}
+
+void TakeUpEdits()
+{
+    bool read = false;
+    for (ListFile *file : {&banFile(), &safeFile(), &phraseFile()})
+        read = file->LoadIfTouched() || read;
+    if (read)
+        Parse();
 }
 
 } // namespace ChannelLists

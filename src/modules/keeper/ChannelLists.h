@@ -18,13 +18,21 @@ bool IsSafe(const QString &name);
 // Whether the text holds a banned phrase, without regard to case.
 bool HasBannedPhrase(const QString &text);
 
-// Add: false only when the file could not be saved. Remove: false when the
-// pattern or phrase was not on the list (compared without regard to case).
-bool AddBan(const QString &pattern, const QString &reason);
-bool RemoveBan(const QString &pattern);
-bool AddSafe(const QString &pattern);
-bool RemoveSafe(const QString &pattern);
-bool AddPhrase(const QString &phrase);
-bool RemovePhrase(const QString &phrase);
+// What became of a change: patterns and phrases are compared without regard
+// to case, a pattern by itself (its reason aside).
+enum class Change { Done, AlreadyThere, NotThere, NotSaved };
+
+// Every change first takes up an edit made by hand, so it never writes over
+// one; a change that cannot be saved leaves the list as the file holds it.
+Change AddBan(const QString &pattern, const QString &reason);
+// Removes every line of the pattern.
+Change RemoveBan(const QString &pattern);
+Change AddSafe(const QString &pattern);
+Change RemoveSafe(const QString &pattern);
+Change AddPhrase(const QString &phrase);
+Change RemovePhrase(const QString &phrase);
+
+// Reads the lists again that changed since the bot last read or wrote them.
+void TakeUpEdits();
 
 } // namespace ChannelLists

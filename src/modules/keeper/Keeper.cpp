@@ -4,6 +4,7 @@
 #include "modules/keeper/AccessLevels.h"
 #include "modules/keeper/ChannelLists.h"
 #include "modules/keeper/FloodGuard.h"
+#include "modules/keeper/Privilege.h"
 #include "platform/BotWindow.h"
 #include "platform/Colors.h"
 
@@ -61,7 +62,7 @@ bool IsSelf(const QString &name)
 
 bool IsProtected(const QString &name)
 {
-    return ChannelLists::IsSafe(name) || AccessLevels::LevelOf(name) > AccessLevels::NoLevel;
+    return ChannelLists::IsSafe(name) || Privilege::TargetLevel(name) > AccessLevels::NoLevel;
 }
 
 // Blizzard's flags: 0x01 server administrator, 0x02 channel operator
@@ -100,10 +101,10 @@ void Act(Presence &p, bool kick, const QString &reason)
     State &s = state();
     p.acted = true;
     if (kick || s.kickInstead) {
-        Battlenet2::SendLineAhead(QStringLiteral("/kick ") + p.name + QLatin1Char(' ') + reason);
+        Battlenet2::SendCommandAhead(QStringLiteral("kick"), p.name + QLatin1Char(' ') + reason);
         return;
     }
-    Battlenet2::SendLineAhead(QStringLiteral("/ban ") + p.name + QLatin1Char(' ') + reason);
+    Battlenet2::SendCommandAhead(QStringLiteral("ban"), p.name + QLatin1Char(' ') + reason);
     s.bansSent.append({Key(p.name), reason});
     if (s.bansSent.size() > MaxPresent)
         s.bansSent.removeFirst(); // never refused, long ago: they worked
@@ -154,6 +155,13 @@ void OwnFlags(const QString &flags, bool update)
 }
 
 } // namespace
+
+// Hand edits of the lists count within a second or two.
+void OnTick()
+{
+    AccessLevels::TakeUpEdits();
+    ChannelLists::TakeUpEdits();
+}
 
 void OnLogon()
 {
@@ -236,7 +244,7 @@ void OnError(const QString &text)
     s.kickInstead = true;
     const auto found = s.present.constFind(ban.key);
     if (found != s.present.cend())
-        Battlenet2::SendLineAhead(QStringLiteral("/kick ") + found->name + QLatin1Char(' ') + ban.reason);
+        Battlenet2::SendCommandAhead(QStringLiteral("kick"), found->name + QLatin1Char(' ') + ban.reason);
 }
 
 void ActOnBanList()

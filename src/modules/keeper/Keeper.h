@@ -11,6 +11,8 @@ namespace Keeper {
 
 // A logon: Access.txt, the lists and [Protect] are read afresh.
 void OnLogon();
+// Each tick of AntiIdle: lists edited by hand are read again.
+void OnTick();
 // A new channel: nobody known yet, and no operator status until the server
 // shows it.
 void OnChannel();

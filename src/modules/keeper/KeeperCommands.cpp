@@ -1,24 +1,20 @@
 #include "modules/keeper/KeeperCommands.h"
 
 #include "modules/Battlenet2.h"
+#include "modules/Words.h"
+#include "modules/conversation/ReplyContext.h"
 #include "modules/keeper/AccessLevels.h"
 #include "modules/keeper/ChannelLists.h"
 #include "modules/keeper/Keeper.h"
+#include "modules/keeper/Privilege.h"
 #include "modules/modCommands.h"
-
-#include <QRegularExpression>
 
 namespace KeeperCommands {
 
 namespace {
 
+using ChannelLists::Change;
 using modCommands::Reply;
-
-QStringList Words(const QString &text)
-{
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    return text.split(blanks, Qt::SkipEmptyParts);
-}
 
 QString HasLevel(const QString &name, int level)
 {
@@ -31,34 +27,77 @@ void TellLevel(const QString &name)
     Reply(level > AccessLevels::NoLevel ? HasLevel(name, level) : name + QStringLiteral(" has no access."));
 }
 
-// Only downwards: a level below one's own, for a name below one's own.
-void ChangeLevel(const QString &speaker, const QString &name, int level)
+// Access.txt holds levels below FullLevel only: Users.txt names are not
+// changed here.
+void ChangeLevel(const QString &name, int level)
 {
-    const int own = AccessLevels::LevelOf(speaker);
-    if (level >= own || AccessLevels::LevelOf(name) >= own) {
+    const QString speaker = ReplyContext::Speaker();
+    const int current = Privilege::TargetLevel(name);
+    if (current >= AccessLevels::FullLevel || level >= AccessLevels::FullLevel
+        || !Privilege::MayActOn(speaker, current) || !Privilege::MayActOn(speaker, level)) {
         Reply(QStringLiteral("You cannot change the access of %1.").arg(name));
         return;
     }
-    AccessLevels::SetListedLevel(name, level);
+    if (!AccessLevels::SetListedLevel(name, level)) {
+        Reply(QStringLiteral("Could not save Access.txt; the level of %1 was not changed.").arg(name));
+        return;
+    }
     Reply(level > AccessLevels::NoLevel ? HasLevel(name, level) : name + QStringLiteral(" has no access now."));
 }
 
-// A safelisted name is refused before anything is sent.
-bool Refused(const QString &argument)
+// What a list change answers: done, already so, or not saved.
+struct Answers
 {
-    const QStringList words = Words(argument);
-    if (words.isEmpty() || !ChannelLists::IsSafe(words.first()))
-        return false;
-    Reply(words.first() + QStringLiteral(" is on the safe list."));
-    return true;
+    QString done;
+    QString already;
+    QString notSaved;
+};
+
+void Answer(Change change, const Answers &answers)
+{
+    switch (change) {
+    case Change::Done:
+        Reply(answers.done);
+        break;
+    case Change::AlreadyThere:
+    case Change::NotThere:
+        Reply(answers.already);
+        break;
+    case Change::NotSaved:
+        Reply(answers.notSaved);
+        break;
+    }
+}
+
+QString NotSaved(const QString &file, const QString &what)
+{
+    return QStringLiteral("Could not save %1; %2.").arg(file, what);
+}
+
+// The safe list and the privilege rule, before anything is sent.
+void ActOn(const QString &verb, const QString &argument)
+{
+    const QString name = Words::First(argument);
+    if (name.isEmpty())
+        return;
+    if (ChannelLists::IsSafe(name)) {
+        Reply(name + QStringLiteral(" is on the safe list."));
+        return;
+    }
+    if (!Privilege::MayActOn(ReplyContext::Speaker(), Privilege::TargetLevel(name))) {
+        Reply(QStringLiteral("You cannot %1 %2.").arg(verb, name));
+        return;
+    }
+    const QString reason = Words::AfterFirst(argument);
+    Battlenet2::SendCommand(verb, reason.isEmpty() ? name : name + u' ' + reason);
 }
 
 } // namespace
 
 // "name" asks, "name level" sets; anything else is no request.
-void Access(const QString &speaker, const QString &argument)
+void Access(const QString &argument)
 {
-    const QStringList words = Words(argument);
+    const QStringList words = Words::Split(argument);
     if (words.size() == 1) {
         TellLevel(words[0]);
         return;
@@ -66,78 +105,90 @@ void Access(const QString &speaker, const QString &argument)
     bool ok = false;
     const int level = words.size() == 2 ? words[1].toInt(&ok) : -1;
     if (ok && level >= AccessLevels::NoLevel)
-        ChangeLevel(speaker, words[0], level);
+        ChangeLevel(words[0], level);
 }
 
-void WhoAmI(const QString &speaker)
+void WhoAmI()
 {
-    TellLevel(speaker);
+    TellLevel(ReplyContext::Speaker());
 }
 
 void BanAdd(const QString &argument)
 {
-    const QStringList words = Words(argument);
-    if (words.isEmpty())
+    const QString pattern = Words::First(argument);
+    if (pattern.isEmpty())
         return;
-    const QString reason = argument.trimmed().mid(words.first().size()).trimmed();
-    ChannelLists::AddBan(words.first(), reason);
-    Reply(QStringLiteral("Added %1 to the ban list.").arg(words.first()));
-    Keeper::ActOnBanList();
+    const Change change = ChannelLists::AddBan(pattern, Words::AfterFirst(argument));
+    Answer(change, {QStringLiteral("Added %1 to the ban list.").arg(pattern),
+                    QStringLiteral("%1 is already on the ban list.").arg(pattern),
+                    NotSaved(QStringLiteral("Banlist.txt"), QStringLiteral("the pattern was not added"))});
+    if (change == Change::Done)
+        Keeper::ActOnBanList();
 }
 
 void BanDel(const QString &argument)
 {
-    const QString pattern = argument.trimmed();
+    const QString pattern = Words::Trimmed(argument);
     if (pattern.isEmpty())
         return;
-    Reply(ChannelLists::RemoveBan(pattern) ? QStringLiteral("Removed %1 from the ban list.").arg(pattern)
-                                           : QStringLiteral("%1 is not on the ban list.").arg(pattern));
+    Answer(ChannelLists::RemoveBan(pattern),
+           {QStringLiteral("Removed %1 from the ban list.").arg(pattern),
+            QStringLiteral("%1 is not on the ban list.").arg(pattern),
+            NotSaved(QStringLiteral("Banlist.txt"), QStringLiteral("the pattern was not removed"))});
 }
 
 void SafeAdd(const QString &argument)
 {
-    const QStringList words = Words(argument);
-    if (words.isEmpty())
+    const QString pattern = Words::First(argument);
+    if (pattern.isEmpty())
         return;
-    ChannelLists::AddSafe(words.first());
-    Reply(QStringLiteral("Added %1 to the safe list.").arg(words.first()));
+    Answer(ChannelLists::AddSafe(pattern),
+           {QStringLiteral("Added %1 to the safe list.").arg(pattern),
+            QStringLiteral("%1 is already on the safe list.").arg(pattern),
+            NotSaved(QStringLiteral("Safelist.txt"), QStringLiteral("the pattern was not added"))});
 }
 
 void SafeDel(const QString &argument)
 {
-    const QString pattern = argument.trimmed();
+    const QString pattern = Words::Trimmed(argument);
     if (pattern.isEmpty())
         return;
-    Reply(ChannelLists::RemoveSafe(pattern) ? QStringLiteral("Removed %1 from the safe list.").arg(pattern)
-                                            : QStringLiteral("%1 is not on the safe list.").arg(pattern));
+    Answer(ChannelLists::RemoveSafe(pattern),
+           {QStringLiteral("Removed %1 from the safe list.").arg(pattern),
+            QStringLiteral("%1 is not on the safe list.").arg(pattern),
+            NotSaved(QStringLiteral("Safelist.txt"), QStringLiteral("the pattern was not removed"))});
 }
 
 void Unban(const QString &argument)
 {
-    Battlenet2::SendLine(QStringLiteral("/unban ") + argument);
+    const QString name = Words::Trimmed(argument);
+    if (!name.isEmpty())
+        Battlenet2::SendCommand(QStringLiteral("unban"), name);
 }
 
 void PhraseAdd(const QString &argument)
 {
-    const QString phrase = argument.trimmed();
+    const QString phrase = Words::Trimmed(argument);
     if (phrase.isEmpty())
         return;
-    ChannelLists::AddPhrase(phrase);
-    Reply(QStringLiteral("Added phrase: ") + phrase);
+    Answer(ChannelLists::AddPhrase(phrase), {QStringLiteral("Added phrase: ") + phrase,
+                                             QStringLiteral("Phrase already banned: ") + phrase,
+                                             NotSaved(QStringLiteral("Phrases.txt"), QStringLiteral("the phrase was not added"))});
 }
 
 void PhraseDel(const QString &argument)
 {
-    const QString phrase = argument.trimmed();
+    const QString phrase = Words::Trimmed(argument);
     if (phrase.isEmpty())
         return;
-    Reply((ChannelLists::RemovePhrase(phrase) ? QStringLiteral("Removed phrase: ") : QStringLiteral("No such phrase: "))
-          + phrase);
+    Answer(ChannelLists::RemovePhrase(phrase),
+           {QStringLiteral("Removed phrase: ") + phrase, QStringLiteral("No such phrase: ") + phrase,
+            NotSaved(QStringLiteral("Phrases.txt"), QStringLiteral("the phrase was not removed"))});
 }
 
 void Lockdown(const QString &argument)
 {
-    const QString state = argument.trimmed().toLower();
+    const QString state = Words::Trimmed(argument).toLower();
     if (state != u"on" && state != u"off")
         return;
     Keeper::SetLockdown(state == u"on");
@@ -146,14 +197,12 @@ void Lockdown(const QString &argument)
 
 void Ban(const QString &argument)
 {
-    if (!Refused(argument))
-        Battlenet2::SendLine(QStringLiteral("/ban ") + argument);
+    ActOn(QStringLiteral("ban"), argument);
 }
 
 void Kick(const QString &argument)
 {
-    if (!Refused(argument))
-        Battlenet2::SendLine(QStringLiteral("/kick ") + argument);
+    ActOn(QStringLiteral("kick"), argument);
 }
 
 } // namespace KeeperCommands

@@ -6,7 +6,6 @@
 #include "platform/System.h"
 #include "platform/TextDecoding.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -18,17 +17,58 @@ ListFile::ListFile(QString fileName, bool skipComments)
 {
 }
 
+QString ListFile::path() const
+{
+    return platform::ProgramFile(fileName_);
+}
+
+ListFile::Stamp ListFile::stampNow() const
+{
+    const QFileInfo info(path());
+    if (!info.exists())
+        return {};
+    return {true, info.size(), info.lastModified()};
+}
+
 void ListFile::Load()
 {
+    loaded_ = true;
+    stamp_ = stampNow();
     QString error;
-    const std::optional<QByteArray> bytes = platform::ReadPlainFile(platform::ProgramFile(fileName_), error);
+    const std::optional<QByteArray> bytes = platform::ReadPlainFile(path(), error);
     unreadable_ = !bytes;
     if (!bytes) {
         tell(QStringLiteral("Could not read"), error);
         return;
     }
+    held_ = *bytes;
+    takeLines(held_);
+}
+
+bool ListFile::LoadIfTouched()
+{
+    if (!loaded_ || stampNow() == stamp_)
+        return false;
+    Load();
+    return true;
+}
+
+bool ListFile::LoadIfEdited()
+{
+    if (!loaded_)
+        return false;
+    QString error;
+    const std::optional<QByteArray> bytes = platform::ReadPlainFile(path(), error);
+    if (bytes && !unreadable_ && *bytes == held_)
+        return false;
+    Load();
+    return true;
+}
+
+void ListFile::takeLines(const QByteArray &bytes)
+{
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n|\r"));
-    lines_ = platform::DecodeTextFile(*bytes).split(lineEnd);
+    lines_ = platform::DecodeTextFile(bytes).split(lineEnd);
     if (!lines_.isEmpty() && lines_.last().isEmpty())
         lines_.removeLast(); // the end of the last line, not a line of its own
     collectEntries();
@@ -38,34 +78,43 @@ bool ListFile::Save()
 {
     if (unreadable_) {
         tell(QStringLiteral("Could not save"), QStringLiteral("the file could not be read, so it is kept as it is"));
+        takeLines(held_);
         return false;
     }
     QByteArray bytes;
     for (const QString &line : std::as_const(lines_))
         bytes += (line + QStringLiteral("\r\n")).toUtf8();
-    QSaveFile file(platform::ProgramFile(fileName_));
+    QSaveFile file(path());
     // Names and levels are the channel's business only: whatever mode the
     // old file had, the new one is its owner's alone.
-    if (!file.open(QIODevice::WriteOnly)
-        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    const bool saved = file.open(QIODevice::WriteOnly)
+                       && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+                       && file.write(bytes) == bytes.size() && file.commit();
+    if (!saved) {
         tell(QStringLiteral("Could not save"), file.errorString());
+        takeLines(held_);
         return false;
     }
-    file.write(bytes);
-    if (!file.commit()) {
-        tell(QStringLiteral("Could not save"), file.errorString());
-        return false;
-    }
+    held_ = bytes;
+    stamp_ = stampNow();
     return true;
 }
 
 void ListFile::collectEntries()
 {
     entries_.clear();
-    for (const QString &line : std::as_const(lines_)) {
-        if (isEntry(line))
-            entries_ << line.trimmed();
+    entryLines_.clear();
+    for (qsizetype line = 0; line < lines_.size(); ++line) {
+        if (isEntry(lines_[line])) {
+            entries_ << lines_[line].trimmed();
+            entryLines_ << int(line + 1);
+        }
     }
+}
+
+int ListFile::LineNumberOf(qsizetype index) const
+{
+    return index >= 0 && index < entryLines_.size() ? entryLines_[index] : 0;
 }
 
 void ListFile::ReplaceEntry(qsizetype index, const QString &text)
@@ -76,12 +125,12 @@ void ListFile::ReplaceEntry(qsizetype index, const QString &text)
     collectEntries();
 }
 
-void ListFile::RemoveEntry(qsizetype index)
+qsizetype ListFile::RemoveEntries(const std::function<bool(const QString &)> &drop)
 {
-    const qsizetype line = lineOfEntry(index);
-    if (line >= 0)
-        lines_.removeAt(line);
+    const qsizetype before = lines_.size();
+    lines_.removeIf([&](const QString &line) { return isEntry(line) && drop(line.trimmed()); });
     collectEntries();
+    return before - lines_.size();
 }
 
 void ListFile::AppendEntry(const QString &text)
@@ -94,6 +143,10 @@ void ListFile::Clear()
 {
     lines_.clear();
     entries_.clear();
+    entryLines_.clear();
+    held_.clear();
+    stamp_ = Stamp();
+    loaded_ = false;
     unreadable_ = false;
 }
 
@@ -105,11 +158,7 @@ bool ListFile::isEntry(const QString &line) const
 
 qsizetype ListFile::lineOfEntry(qsizetype index) const
 {
-    for (qsizetype line = 0; line < lines_.size(); ++line) {
-        if (isEntry(lines_[line]) && index-- == 0)
-            return line;
-    }
-    return -1;
+    return index >= 0 && index < entryLines_.size() ? entryLines_[index] - 1 : -1;
 }
 
 void ListFile::tell(const QString &what, const QString &reason) const

@@ -1,40 +1,48 @@
 #include "modules/Battlenet2.h"
 
+#include "modules/Words.h"
 #include "modules/sending/SendQueue.h"
 #include "platform/BotWindow.h"
 #include "platform/SocketControl.h"
 
 namespace Battlenet2 {
 
-// The queue writes the line and its echo when the server's flood rule lets it go.
-void SendLine(const QString &line)
-{
-    if (platform::MainWindow().Winsock->State() != SocketControl::sckConnected)
-        return;
-    SendQueue::Send(line);
-}
-
-// Bans and kicks: they go ahead of talk still waiting for its turn.
-void SendLineAhead(const QString &line)
-{
-    if (platform::MainWindow().Winsock->State() != SocketControl::sckConnected)
-        return;
-    SendQueue::SendAhead(line);
-}
-
 namespace {
+
+bool Connected()
+{
+    return platform::MainWindow().Winsock->State() == SocketControl::sckConnected;
+}
+
+// A line end inside a text would end the line early and start another.
+QString OneLine(QString text)
+{
+    for (QChar &c : text) {
+        if (c == u'\r' || c == u'\n')
+            c = u' ';
+    }
+    return text;
+}
 
 QString AsChat(const QString &text)
 {
-    return text.startsWith(u'/') ? u' ' + text : text;
+    const QString line = OneLine(text);
+    return line.startsWith(u'/') ? u' ' + line : line;
 }
 
 QString CommandLine(const QString &verb, const QString &argument)
 {
-    return u'/' + verb + u' ' + argument;
+    return u'/' + OneLine(verb) + u' ' + OneLine(argument);
 }
 
 } // namespace
+
+// The queue writes the line and its echo when the server's flood rule lets it go.
+void SendLine(const QString &line)
+{
+    if (Connected())
+        SendQueue::Send(line);
+}
 
 void SendChat(const QString &text)
 {
@@ -48,7 +56,7 @@ void SendEmote(const QString &text)
 
 void SendWhisper(const QString &name, const QString &text)
 {
-    SendLine(CommandLine(QStringLiteral("w"), name + u' ' + text));
+    SendLine(CommandLine(QStringLiteral("w"), name + u' ' + AsChat(text)));
 }
 
 void SendCommand(const QString &verb, const QString &argument)
@@ -56,9 +64,35 @@ void SendCommand(const QString &verb, const QString &argument)
     SendLine(CommandLine(verb, argument));
 }
 
+void SendCommand(const QString &verb)
+{
+    SendLine(u'/' + OneLine(verb));
+}
+
+// Bans and kicks: they go ahead of talk still waiting for its turn.
 void SendCommandAhead(const QString &verb, const QString &argument)
 {
-    SendLineAhead(CommandLine(verb, argument));
+    if (Connected())
+        SendQueue::SendAhead(CommandLine(verb, argument));
+}
+
+// The command word is read from what the owner wrote, before any
+// substitution, so a name or a channel can never supply it.
+void SendWritten(const QString &written, const std::function<QString(const QString &)> &expand)
+{
+    const QStringView afterSlash = QStringView(written).mid(1);
+    const QString verb = written.startsWith(u'/') && !afterSlash.isEmpty() && !Words::IsBlank(afterSlash[0])
+                             ? Words::First(afterSlash)
+                             : QString();
+    if (verb.isEmpty() || verb.contains(u'%')) {
+        SendChat(expand(written));
+        return;
+    }
+    const QString rest = expand(afterSlash.mid(verb.size() + 1).toString());
+    if (afterSlash.size() == verb.size())
+        SendCommand(verb);
+    else
+        SendCommand(verb, rest);
 }
 
 } // namespace Battlenet2

@@ -31,6 +31,9 @@ struct Queue
     QQueue<QString> pending;
     qsizetype ahead = 0; // how many lines at the head of pending came by SendAhead
     bool overflowTold = false; // said once until there is room again
+    bool pushedOutTold = false; // likewise for talk pushed out by a ban or kick
+    QString lastWritten; // what a refusal from the server is about
+    qint64 holdUntil = 0; // after a refusal nothing leaves before this tick
     QPointer<QTimer> timer; // lives with the socket it serves
 };
 
@@ -67,6 +70,7 @@ void WriteOut(const QString &line)
     // handed to the socket's buffer.
     s.Flush();
     queue().budget.Spend(SendBudget::LineCost(line), platform::TickCount());
+    queue().lastWritten = line;
     // Server commands are not chat: they stay out of the log.
     if (line.startsWith(QLatin1Char('/')))
         return;
@@ -84,7 +88,8 @@ void SendWhatTheBudgetAllows()
         return;
     }
     while (!q.pending.isEmpty()) {
-        const qint64 wait = q.budget.WaitFor(SendBudget::LineCost(q.pending.head()), platform::TickCount());
+        const qint64 now = platform::TickCount();
+        const qint64 wait = qMax(q.holdUntil - now, q.budget.WaitFor(SendBudget::LineCost(q.pending.head()), now));
         if (wait > 0) {
             Timer().start(std::chrono::milliseconds(wait));
             return;
@@ -135,7 +140,24 @@ bool Room()
         return false;
     }
     q.overflowTold = false;
+    q.pushedOutTold = false;
     return true;
+}
+
+// A ban or kick must not be lost to a queue full of talk: the newest talk
+// line makes way, and the operator is told once until there is room again.
+void MakeRoomAhead()
+{
+    Queue &q = queue();
+    if (q.pending.size() < MaxPending || q.pending.size() <= q.ahead)
+        return;
+    q.pending.removeLast();
+    if (!q.pushedOutTold)
+        Battlenet2::WriteChat(
+            QStringLiteral("Too many lines waiting to be sent; a talk line was dropped to make way for a ban or kick.")
+                + CrLf,
+            platform::Red);
+    q.pushedOutTold = true;
 }
 
 void DropPending(Queue &q)
@@ -143,6 +165,8 @@ void DropPending(Queue &q)
     q.pending.clear();
     q.ahead = 0;
     q.overflowTold = false;
+    q.pushedOutTold = false;
+    q.holdUntil = 0;
     if (q.timer)
         q.timer->stop();
 }
@@ -154,22 +178,57 @@ void SendSoon()
         SendWhatTheBudgetAllows();
 }
 
+QStringList Pieces(const QString &line)
+{
+    return SendBudget::Split(line, queue().options.units);
+}
+
+// The refusals of a server's flood and length rules; other errors are not
+// about the pace.
+bool IsRefusal(const QString &text)
+{
+    return text == u"Your message quota has been exceeded!" || text == u"Your line length quota has been exceeded!"
+           || (text.startsWith(u"You are sending commands to ") && text.contains(u"too quickly"));
+}
+
+constexpr qsizetype RefusedShown = 40;
+
 } // namespace
 
 void Send(const QString &line)
 {
-    if (!Room())
-        return;
-    queue().pending.enqueue(line);
+    for (const QString &piece : Pieces(line)) {
+        if (!Room())
+            return;
+        queue().pending.enqueue(piece);
+    }
     SendSoon();
 }
 
 void SendAhead(const QString &line)
 {
-    if (!Room())
+    Queue &q = queue();
+    for (const QString &piece : Pieces(line)) {
+        MakeRoomAhead();
+        q.pending.insert(q.ahead++, piece);
+    }
+    SendSoon();
+}
+
+// The server answers lines in the order they came, and the queue paces them
+// seconds apart: the line written last is the one it speaks of.
+void OnServerError(const QString &text)
+{
+    if (!IsRefusal(text))
         return;
     Queue &q = queue();
-    q.pending.insert(q.ahead++, line);
+    QString shown = q.lastWritten.left(RefusedShown);
+    if (shown.size() < q.lastWritten.size())
+        shown += QStringLiteral("...");
+    Battlenet2::WriteChat(QStringLiteral("The server refused a line: ") + shown + CrLf, platform::Red);
+    q.holdUntil = platform::TickCount() + q.options.windowMs;
+    if (q.timer)
+        q.timer->stop();
     SendSoon();
 }
 

@@ -21,12 +21,19 @@ inline constexpr qint64 MaxWindowMs = 60000;
 void ReadOptions();
 Options CurrentOptions();
 
-// Takes a line for the connection that is up now; with 1000 lines already
-// waiting it drops the line and says so in red, once until there is room.
+// Takes a line for the connection that is up now, in pieces when the server
+// would refuse it whole (SendBudget::Split); with 1000 lines already waiting
+// it drops the line and says so in red, once until there is room.
 void Send(const QString &line);
 // Like Send, but the line waits only behind lines sent this way before it:
-// it goes ahead of every other waiting line, keeping the same pace.
+// it goes ahead of every other waiting line, keeping the same pace. With
+// 1000 lines waiting it still goes, and the newest waiting talk line makes
+// way (said in red once until there is room).
 void SendAhead(const QString &line);
+// An error line from the server: a refusal of the flood or length rule is
+// told in red with the start of the refused line, and nothing more leaves
+// for a whole window.
+void OnServerError(const QString &text);
 // A new connection: the old one's lines and spending are forgotten, and the
 // join, which went straight to the socket, is counted.
 void NewConnection(const QString &join);

@@ -129,6 +129,9 @@ QHttpServerResponse WebServer::later(const QString &session, AnswerSink action)
 
 QHttpServerResponse WebServer::command(const QString &session, const QString &word, const QString &argument)
 {
+    // The lists are read at logon; a change before that would save over them.
+    if (!modCommands::varUsers)
+        return WebRequest::Error(Status::Conflict, QStringLiteral("The lists can be changed once the bot has logged on."));
     return later(session, [word, argument](QStringList &answers) {
         modCommands::RunOperatorCommand(word, argument, [&answers](const QString &text) { answers << text; });
     });
