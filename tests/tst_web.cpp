@@ -171,6 +171,9 @@ void tst_Web::crossOriginChangeRefused()
     QFETCH(Headers, headers);
     WebBot web;
     QVERIFY(web.client.signIn(web.token()));
+    const QByteArray early = R"({"entry":"early*"})";
+    QCOMPARE(web.client.request("POST", "/api/lists/bans/add", early, {{"Origin", Origin.toLatin1()}}).status, 409);
+    QVERIFY(web.channel.enter(false)); // the lists are read at logon
     const QByteArray body = R"({"entry":"troll*"})";
     const WebReply reply = web.client.request("POST", "/api/lists/bans/add", body, headers);
     QCOMPARE(reply.status, 403);
