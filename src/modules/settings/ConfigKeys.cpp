@@ -3,6 +3,7 @@
 #include "modules/chatlog/ScrollBack.h"
 #include "modules/conversation/ConversationOptions.h"
 #include "modules/sending/SendQueue.h"
+#include "modules/web/WebConfig.h"
 
 #include <QStringList>
 
@@ -79,6 +80,10 @@ QList<Key> Table()
         {"Protect", "FloodLines", FloodGuardNumber()},
         {"Protect", "FloodSeconds", FloodGuardNumber()},
         {"Levels", QString(), Level()},
+        {"Web", "Listen", {}}, // judged as the page starts
+        {"Web", "Certificate", {}},
+        {"Web", "Key", {}},
+        {"Web", "SessionHours", WholeNumber(1, WebConfig::MaxSessionHours, WebConfig::DefaultSessionHours)},
     };
 }
 
