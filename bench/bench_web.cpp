@@ -23,8 +23,11 @@
 #include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QWebSocket>
+#include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <cstdio>
 #include <random>
 
@@ -83,6 +86,29 @@ public:
             socket->open(request);
         }
     }
+    // Asks for the state every 50 ms, as a page's own actions would, and
+    // keeps how long each answer took.
+    void poll()
+    {
+        auto *manager = new QNetworkAccessManager(this);
+        auto *timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this, manager] {
+            QNetworkRequest request(QUrl(Base + QStringLiteral("/api/state")));
+            request.setRawHeader("Cookie", cookie_);
+            auto *clock = new QElapsedTimer;
+            clock->start();
+            QNetworkReply *reply = manager->get(request);
+            connect(reply, &QNetworkReply::finished, this, [this, reply, clock] {
+                const std::lock_guard lock(mutex);
+                answerMs << clock->elapsed();
+                delete clock;
+                reply->deleteLater();
+            });
+        });
+        timer->start(50);
+    }
+    std::mutex mutex;
+    QList<qint64> answerMs;
     std::atomic<int> opened{0};
     std::atomic<qint64> lines{0};
     std::atomic<qint64> dropped{0};
@@ -182,6 +208,7 @@ void Delivery(const QStringList &blocks, int total)
     QMetaObject::invokeMethod(&pool, [&pool] { pool.open(); });
     while (pool.opened < viewers)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QMetaObject::invokeMethod(&pool, [&pool] { pool.poll(); });
     const qint64 before = pool.lines;
     QElapsedTimer clock;
     clock.start();
@@ -201,26 +228,34 @@ void Delivery(const QStringList &blocks, int total)
     std::printf("  delivered to viewers:    %7lld lines  %7.3f s  %9.0f lines/s (all viewers), %lld dropped\n",
                 qlonglong(pool.lines - before), deliveredSeconds, (pool.lines - before) / deliveredSeconds,
                 qlonglong(pool.dropped.load()));
-    QMetaObject::invokeMethod(&pool, [&pool] { qDeleteAll(pool.children()); });
+    QMetaObject::invokeMethod(&pool, [&pool] { qDeleteAll(pool.children()); }, Qt::BlockingQueuedConnection);
+    QList<qint64> answers = pool.answerMs;
+    std::sort(answers.begin(), answers.end());
+    if (!answers.isEmpty())
+        std::printf("  /api/state asked every 50 ms meanwhile: %lld answers, median %lld ms, slowest %lld ms\n",
+                    qlonglong(answers.size()), answers[answers.size() / 2], answers.last());
     thread.quit();
     thread.wait();
 }
 
-void StalledMemory()
+// Resident size every 200,000 lines of 1,000,000, with the page on; with one
+// viewer that stops reading after its first message, or with none.
+QList<double> Memory(bool stalledViewer)
 {
     Bot bot(true);
     QThread thread;
     ViewerPool pool(1, SignIn(bot.token()), true);
     pool.moveToThread(&thread);
     thread.start();
-    QMetaObject::invokeMethod(&pool, [&pool] { pool.open(); });
-    while (pool.opened < 1)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    std::printf("  one stalled viewer, resident size as lines go by:\n");
+    if (stalledViewer) {
+        QMetaObject::invokeMethod(&pool, [&pool] { pool.open(); });
+        while (pool.opened < 1)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    QList<double> resident;
     const int step = 200000;
     for (int done = 0; done <= 1000000; done += step) {
-        std::printf("    %8d lines  %7.1f MiB\n", done, bench::ResidentMiB());
-        std::fflush(stdout);
+        resident << bench::ResidentMiB();
         if (done < 1000000)
             Receive(Blocks(ChannelLines(step, unsigned(done + 7)), 3));
     }
@@ -228,6 +263,16 @@ void StalledMemory()
     QMetaObject::invokeMethod(&pool, [&pool] { qDeleteAll(pool.children()); });
     thread.quit();
     thread.wait();
+    return resident;
+}
+
+void StalledMemory()
+{
+    const QList<double> none = Memory(false);
+    const QList<double> stalled = Memory(true);
+    std::printf("  resident size as 1,000,000 lines go by (MiB): no viewer / one stalled viewer\n");
+    for (int i = 0; i < none.size(); ++i)
+        std::printf("    %8d lines  %7.1f  %7.1f\n", i * 200000, none[i], stalled[i]);
 }
 
 } // namespace
