@@ -77,10 +77,10 @@ inline const char *const People[] = {"alice", "bob", "carol", "dave", "erin", "f
 inline const char *const CommandWords[] = {"say", "ban", "kick", "rejoin", "add", "remove", "join", "access",
                                            "whoami", "banadd", "bandel", "safeadd", "safedel", "unban",
                                            "phraseadd", "phrasedel", "lockdown", "help", "ver", "uptime", "time",
-                                           "seen"};
+                                           "seen", "banlist", "safelist", "phrases", "levels", "bans"};
 inline const char *const LevelWords[] = {"say", "ban", "kick", "add", "remove", "join", "access", "banadd",
                                          "bandel", "safeadd", "safedel", "unban", "phraseadd", "phrasedel",
-                                         "lockdown", "saycommand"};
+                                         "lockdown", "saycommand", "banlist", "levels", "bans"};
 inline const char *const Pieces[] = {"*", "a*", "?ob", "[x]*", "/ban alice", "/kick", "/me", "/emote", "/w bob",
                                      "/join x", "/unban", "/", "%user", "%channel", "%bot", "%%", "%uptime",
                                      "0", "1", "20", "50", "99", "100", "101", "-1", "on", "off", " ", "\t", "  ",

@@ -4,6 +4,8 @@
 #include "FuzzBot.h"
 #include "TrustProperty.h"
 
+#include "platform/RichTextBox.h"
+
 #include <cstdio>
 #include <cstdlib>
 

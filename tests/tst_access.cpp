@@ -130,8 +130,8 @@ void tst_Access::accessChanges_data()
                                              << QByteArray("You cannot change the access of ALICE.\r\n") << staff;
     QTest::newRow("not to 100") << staff << "alice" << "!access carol 100"
                                 << QByteArray("You cannot change the access of carol.\r\n") << staff;
-    QTest::newRow("a level that is no number does nothing") << staff << "alice" << "!access carol lots"
-                                                              << QByteArray() << staff;
+    QTest::newRow("a level that is no number: its usage") << staff << "alice" << "!access carol lots"
+                                                            << QByteArray("Usage: !access NAME [LEVEL]\r\n") << staff;
     QTest::newRow("below 90 no access at all") << staff << "carol" << "!access frank 10" << QByteArray() << staff;
     const QByteArray twice = "carol 20\r\ndave 90\r\n# kept\r\nCarol 95\r\n";
     QTest::newRow("the highest of several lines") << twice << "alice" << "!access CAROL"

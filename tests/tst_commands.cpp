@@ -6,6 +6,7 @@
 #include "modules/Battlenet.h"
 #include "modules/Battlenet2.h"
 #include "modules/modCommands.h"
+#include "modules/sending/SendQueue.h"
 #include "platform/Colors.h"
 #include "platform/RichTextBox.h"
 #include "platform/SocketControl.h"
@@ -86,7 +87,7 @@ private slots:
     void databaseFileFollowsCommands_data();
     void databaseFileFollowsCommands();
     void addsDuringEachOthersPausesBothLand();
-    void failedSaveStillAnswers();
+    void failedSaveIsAnsweredAndUndone();
     void reconReadsTheSettingsAfresh();
     void pauseWaitsWhileEventsRun();
 };
@@ -110,19 +111,19 @@ void tst_Commands::talk_data()
     row("say", "alice", "!say hello", "hello\r\n", {"hello"});
     row("say, upper-case word, case of the text kept", "alice", "!SAY Hello There", "Hello There\r\n", {"Hello There"});
     row("say, speaker's name in another case", "ALICE", "!say hi", "hi\r\n", {"hi"});
-    row("say with blank only", "alice", "!say ", "\r\n", {""});
-    row("say without blank", "alice", "!say", "");
+    row("say with blank only", "alice", "!say ", "Usage: !say TEXT\r\n", {"Usage: !say TEXT"});
+    row("say without blank", "alice", "!say", "Usage: !say TEXT\r\n", {"Usage: !say TEXT"});
     row("say, further blanks kept", "alice", "!say  two  blanks ", " two  blanks \r\n", {" two  blanks "});
     row("say of a server command is not echoed", "alice", "!say /ban carol", "/ban carol\r\n");
     row("ban", "alice", "!ban carol spamming", "/ban carol spamming\r\n");
     row("ban, upper case", "bob", "!BAN Carol", "/ban Carol\r\n");
-    row("ban without blank", "alice", "!ban", "");
+    row("ban without blank", "alice", "!ban", "Usage: !ban NAME [reason]\r\n", {"Usage: !ban NAME [reason]"});
     row("kick", "alice", "!kick carol", "/kick carol\r\n");
-    row("kick with blank only", "alice", "!kick ", "");
-    row("kick without blank", "alice", "!kick", "");
+    row("kick with blank only", "alice", "!kick ", "Usage: !kick NAME [reason]\r\n", {"Usage: !kick NAME [reason]"});
+    row("kick without blank", "alice", "!kick", "Usage: !kick NAME [reason]\r\n", {"Usage: !kick NAME [reason]"});
     row("join", "alice", "!join Op Room", "/join Op Room\r\n");
     row("join, upper case", "alice", "!JOIN op room", "/join op room\r\n");
-    row("join without blank", "alice", "!join", "");
+    row("join without blank", "alice", "!join", "Usage: !join CHANNEL\r\n", {"Usage: !join CHANNEL"});
     row("rejoin", "alice", "!rejoin", "/join the void\r\n/join Clan Home\r\n");
     row("rejoin, upper case", "alice", "!REJOIN", "/join the void\r\n/join Clan Home\r\n");
     row("rejoin from the void", "alice", "!rejoin", "/join the void\r\n/join \r\n", {}, 0, "!", "The Void");
@@ -249,22 +250,26 @@ void tst_Commands::addsDuringEachOthersPausesBothLand()
     QCOMPARE(*modCommands::varUsers, (QStringList{"alice", "carol", "bob"}));
 }
 
-void tst_Commands::failedSaveStillAnswers()
+// A change of Users.txt that cannot be saved is answered as failed, and the
+// bot holds what the file holds.
+void tst_Commands::failedSaveIsAnsweredAndUndone()
 {
     ListedBot b("alice\r\n");
+    b.f.writeConfigWithOptions("PaceUnits=0\r\n"); // both answers at once
     QVERIFY(b.connect());
+    SendQueue::ReadOptions();
     QVERIFY(QFile::remove(b.f.path("Users.txt")));
     QVERIFY(QDir(b.f.dir.path()).mkdir("Users.txt"));
 
     modCommands::RunCommand("alice", "!add bob");
+    modCommands::RunCommand("alice", "!remove alice");
 
-    QCOMPARE(b.sent(), QByteArray("Added bob to the database.\r\n"));
+    QCOMPARE(b.sent(), QByteArray("Could not save Users.txt; bob was not added.\r\n"
+                                  "Could not save Users.txt; alice was not removed.\r\n"));
     const Segments log = b.f.bot->txtChannel->Segments();
-    QCOMPARE(log.size(), 3);
-    QCOMPARE(log.mid(0, 2), echoes({"Added bob to the database."}));
-    QCOMPARE(log[2].color, quint32(platform::Red));
-    QVERIFY2(log[2].text.startsWith("Could not save the user database (Users.txt): "), qPrintable(log[2].text));
-    QCOMPARE(*modCommands::varUsers, (QStringList{"alice", "bob"}));
+    QCOMPARE(log[0].color, quint32(platform::Red));
+    QVERIFY2(log[0].text.startsWith("Could not save the user database (Users.txt): "), qPrintable(log[0].text));
+    QCOMPARE(*modCommands::varUsers, (QStringList{"alice"}));
 }
 
 void tst_Commands::pauseWaitsWhileEventsRun()

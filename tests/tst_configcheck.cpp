@@ -15,6 +15,7 @@ private slots:
     void toldAtLogon_data();
     void toldAtLogon();
     void longTriggerToldInRed();
+    void atMostTwentyEachLogon();
 };
 
 namespace {
@@ -44,7 +45,7 @@ void tst_ConfigCheck::toldAtLogon_data()
     QTest::addColumn<QByteArray>("sections");
     QTest::addColumn<QStringList>("told");
     QTest::newRow("all well, any case") << QByteArray("[greet]\r\nmessage=hi %user\r\n[OPTIONS]\r\npaceunits=3\r\n"
-                                                      "[Levels]\r\nSay=10\r\n[Protect]\r\nFloodLines=5\r\n")
+                                                      "[Levels]\r\nSay=10\r\nsaycommand=90\r\n[Protect]\r\nFloodLines=5\r\n")
                                         << QStringList{};
     QTest::newRow("an unknown key") << QByteArray("[Greet]\r\nMesage=Welcome!\r\n")
                                     << QStringList{"Config.ini [Greet] Mesage: unknown key"};
@@ -96,6 +97,23 @@ void tst_ConfigCheck::longTriggerToldInRed()
     f.writeConfig("bot1", "secret", "127.0.0.1", "Lobby", "!!");
     LogOn();
     QCOMPARE(LinesIn(*f.bot->txtChannel, platform::Red), QStringList{"Trigger must be one character: commands are off."});
+}
+
+void tst_ConfigCheck::atMostTwentyEachLogon()
+{
+    BotFixture f;
+    f.writeConfig();
+    QByteArray keys = "[Options]\r\n";
+    for (int i = 1; i <= 25; ++i)
+        keys += "Typo" + QByteArray::number(i) + "=1\r\n";
+    f.writeFile("Config.ini", f.readFile("Config.ini") + keys);
+    LogOn();
+    LogOn();
+    const QStringList info = LinesIn(*f.bot->txtChannel, platform::Yellow);
+    QCOMPARE(info.size(), 2 * 21);
+    QCOMPARE(info.at(19), "Config.ini [Options] Typo20: unknown key");
+    QCOMPARE(info.at(20), "... and 5 more");
+    QCOMPARE(info.mid(21), info.mid(0, 21));
 }
 
 QTEST_MAIN(tst_ConfigCheck)

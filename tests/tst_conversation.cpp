@@ -31,8 +31,14 @@ namespace {
 // Sunday noon, an hour ahead of UTC.
 const QDateTime T0(QDate(2026, 3, 1), QTime(12, 0, 0), Qt::OffsetFromUTC, 3600);
 const QByteArray DefaultIdle = "/me +*+ VaNTaRiS`CHaT v1.00 +*+ By: QoRRiN +*+\r\n";
+// Help's two lines (the first stops before the word that would take it past
+// 200 characters), each sent in pieces that keep to the server's 4 units.
 const QByteArray AllWords = "Commands: say, ban, kick, quit, rejoin, recon, add, remove, join, access, whoami, banadd, bandel, safeadd, "
-                            "safedel, unban, phraseadd, phrasedel, lockdown, help, ver, uptime, time, seen";
+                            "safedel, unban, phraseadd, phrasedel, lockdown, help,\r\nver, uptime, time, seen, banlist\r\n"
+                            "safelist, phrases, levels, bans";
+const QByteArray WhisperedWords = "/w bob Commands: say, ban, kick, quit, rejoin, recon, add, remove, join, access, whoami, "
+                                  "banadd, bandel, safeadd, safedel, unban, phraseadd, phrasedel,\r\n"
+                                  "/w bob lockdown, help, ver, uptime, time, seen, banlist\r\n/w bob safelist, phrases, levels, bans";
 
 QByteArray join(const QByteArray &name) { return "1002 JOIN " + name + " 0000 [CHAT]\r\n"; }
 QByteArray listed(const QByteArray &name) { return "1001 USER " + name + " 0000 [CHAT]\r\n"; }
@@ -237,7 +243,7 @@ void tst_Conversation::informationCommands_data()
     QTest::newRow("time") << QByteArray("alice") << QByteArray("!time") << QByteArray("14:03:04 on 2026-03-02 (UTC+01:00)\r\n");
     QTest::newRow("help lists the words in the table's order") << QByteArray("alice") << QByteArray("!help") << AllWords + "\r\n";
     QTest::newRow("a whole-text word with more after it") << QByteArray("alice") << QByteArray("!time please") << QByteArray();
-    QTest::newRow("seen without a name") << QByteArray("alice") << QByteArray("!seen ") << QByteArray();
+    QTest::newRow("seen without a name") << QByteArray("alice") << QByteArray("!seen ") << QByteArray("Usage: !seen NAME\r\n");
     QTest::newRow("unlisted speaker, no answer") << QByteArray("carol") << QByteArray("!help") << QByteArray();
     QTest::newRow("unlisted speaker, no uptime") << QByteArray("carol") << QByteArray("!uptime") << QByteArray();
 }
@@ -519,7 +525,7 @@ void tst_Conversation::whisperedCommands_data()
 
     const QByteArray on = "WhisperCommands=1\r\n";
     QTest::newRow("seen") << on << listed("carol") + whisper("alice", "!seen carol") << QByteArray("/w alice carol is here now.\r\n");
-    QTest::newRow("help") << on << whisper("bob", "!help") << "/w bob " + AllWords + "\r\n";
+    QTest::newRow("help") << on << whisper("bob", "!help") << WhisperedWords + "\r\n";
     QTest::newRow("add") << on << whisper("alice", "!add dave") << QByteArray("/w alice Added dave to the database.\r\n");
     QTest::newRow("remove, not listed") << on << whisper("alice", "!remove dave")
                                         << QByteArray("/w alice Error: That user was not found in the database.\r\n");

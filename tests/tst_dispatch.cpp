@@ -1,5 +1,6 @@
 // Received data cut into lines, each classified by its code and handed to its
 // handler; lines that span blocks; a real connection from logon to user list.
+#include "LogonSummary.h"
 #include "BotFixture.h"
 #include "ScriptedGateway.h"
 
@@ -183,7 +184,8 @@ void tst_Dispatch::receivedLines_data()
     QTest::newRow("talk without flags") << "1005 TALK alice \"hi\"\r\n" << none << QStringList{};
     QTest::newRow("user without product") << "1001 USER bob 0000\r\n" << none << QStringList{};
     QTest::newRow("name line without name") << "2010 NAME\r\n" << none << QStringList{};
-    QTest::newRow("name line") << "2010 NAME bot1\r\n" << Segments{{"Logged on as: bot1\r\n", Blue}} << QStringList{};
+    QTest::newRow("name line") << "2010 NAME bot1\r\n"
+                               << Segments{{"Logged on as: bot1\r\n" + KeepingNothing, Blue}} << QStringList{};
     QTest::newRow("quotes inside the text") << "1005 TALK alice 0000 \"say \"hi\" now\"\r\n"
                                             << Segments{{"<alice> ", Yellow}, {"say \"hi\" now\r\n", White}}
                                             << QStringList{};
@@ -384,7 +386,7 @@ void tst_Dispatch::gatewayLogonToUserList()
     }
 
     QTRY_COMPARE(UserListEntries(*f.bot), (QStringList{"bot1 2 ffffff", "alice 6 00ffff", "carol 1 ffffff", "dave 15 ffffff"}));
-    QCOMPARE(f.bot->txtChannel->Segments(), (Segments{{"Logged on as: bot1\r\n", Blue},
+    QCOMPARE(f.bot->txtChannel->Segments(), (Segments{{"Logged on as: bot1\r\n" + KeepingNothing, Blue},
                                                       {"Joined Channel: Lobby\r\n", Green},
                                                       {"<alice> ", Yellow},
                                                       {"caf\u00e9 time\r\n", White},
@@ -441,7 +443,7 @@ void tst_Dispatch::logonHandledInWireOrder()
     QCOMPARE(arrivals, reads.size());
     QCOMPARE(arrivalsDuringReload, duringReload ? reads.size() - 1 : 0);
     QCOMPARE(w.txtChannel->Segments(), (Segments{{"Connected To Battle.net\r\n", Green},
-                                                 {"Logged on as: bot1\r\n", Blue},
+                                                 {"Logged on as: bot1\r\n" + KeepingNothing, Blue},
                                                  {"Joined Channel: Chat\r\nJoined Channel: Lobby\r\n", Green}}));
     QCOMPARE(UserListEntries(w), (QStringList{"bot1 2 00ffff", "alice 6 00ffff", "bob 10 ffffff"}));
     QCOMPARE(w.ChannelUsers->ColumnHeader(), QStringLiteral("Lobby"));

@@ -5,6 +5,7 @@
 #include "LocalGateway.h"
 
 #include "modules/Battlenet.h"
+#include "modules/conversation/InfoCommands.h"
 #include "modules/modCommands.h"
 #include "platform/RichTextBox.h"
 #include "platform/SocketControl.h"
@@ -299,7 +300,7 @@ void tst_EndToEnd::longAnswerArrivesWholeInPieces()
     kim.say("/join Long Hall");
     QTRY_COMPARE(f.bot->ChannelUsers->Count(), 2);
 
-    const QString help = "Commands: " + modCommands::WordsFor("kim").join(", ");
+    const QString help = InfoCommands::HelpLines(modCommands::WordsFor("kim")).join(' ');
     QVERIFY(help.toUtf8().size() > 160);
     kim.say("!help");
     QVERIFY2(kim.waitFor(help.toUtf8().right(20) + "\"", PacedMs), kim.received().constData());

@@ -1,5 +1,6 @@
 // What each chat event does to the log, the user list, the channel name and
 // the window caption.
+#include "LogonSummary.h"
 #include "BotFixture.h"
 
 #include "modules/Battlenet.h"
@@ -74,7 +75,7 @@ void tst_Events::logLines_data()
     QTest::newRow("info 3000") << "3000 INFO \"three\"" << Segments{{"three\r\n", Yellow}};
     QTest::newRow("error") << "1019 ERROR \"No such user\"" << Segments{{"No such user\r\n", Red}};
     QTest::newRow("emote") << "1023 EMOTE bob 0000 \"waves\"" << Segments{{"<bob waves>\r\n", Yellow}};
-    QTest::newRow("name") << "2010 NAME bot1" << Segments{{"Logged on as: bot1\r\n", Blue}};
+    QTest::newRow("name") << "2010 NAME bot1" << Segments{{"Logged on as: bot1\r\n" + KeepingNothing, Blue}};
     QTest::newRow("channel") << "1007 CHANNEL \"Clan Test\"" << Segments{{"Joined Channel: Clan Test\r\n", Green}};
     QTest::newRow("user line writes nothing") << "1001 USER bob 0000 [CHAT]" << Segments{};
     QTest::newRow("flags update writes nothing") << "1009 USER bob 0002" << Segments{};
@@ -254,7 +255,7 @@ void tst_Events::serverTextIsNeverMarkup_data()
         << QStringList{"<i>amy</i>&amp; 2 ffffff"};
     QTest::newRow("logged-on name in the caption")
         << "2010 NAME <b>bot[*]</b>\r\n1007 CHANNEL \"Lobby\""
-        << "Logged on as: <b>bot[*]</b>\r\nJoined Channel: Lobby\r\n" << QStringList{};
+        << "Logged on as: <b>bot[*]</b>\r\n" + KeepingNothing + "Joined Channel: Lobby\r\n" << QStringList{};
     QTest::newRow("whispers") << "1004 WHISPER <b>al</b> 0000 \"<a href=\"x\">go</a>\"\r\n1010 WHISPER al 0000 \"<hr>\""
                               << "<From: <b>al</b>> <a href=\"x\">go</a>\r\n<To: al> <hr>\r\n" << QStringList{};
     QTest::newRow("talk") << "1005 TALK <s>al</s> 0000 \"<img src=x> &lt;\""

@@ -1,6 +1,7 @@
 // Faults of the server and of Config.ini, each met by the whole bot over
 // loopback: it keeps running, says in the chat log what went wrong, keeps its
 // user database, and works as before once the fault is gone.
+#include "LogonSummary.h"
 #include "BotFixture.h"
 #include "ScriptedGateway.h"
 
@@ -24,7 +25,7 @@ const QByteArray UsersFile = "alice\r\nbob\r\n";
 const QStringList Listed{"alice", "bob"};
 
 const Segments LoggedOn{{"Connected To Battle.net\r\n", Green},
-                        {"Logged on as: bot1\r\n", Blue},
+                        {"Logged on as: bot1\r\n" + KeepingNothing, Blue},
                         {"Joined Channel: Lobby\r\n", Green}};
 const Segments Talked{{"<alice> ", Yellow}, {"hello\r\n", White}};
 
@@ -254,7 +255,7 @@ void tst_Faults::unusableConfigIni_data()
 {
     QTest::addColumn<QString>("kind"); // missing, directory or file
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<QString>("said"); // the line before the socket's complaints
+    QTest::addColumn<QString>("said"); // %1: the file's full path
 
     QByteArray binary;
     for (int i = 0; i < 4096; ++i)
@@ -266,9 +267,10 @@ void tst_Faults::unusableConfigIni_data()
                              << "Could not read the settings (Config.ini): No such file or directory\r\n";
     QTest::newRow("a directory") << "directory" << QByteArray()
                                  << "Could not read the settings (Config.ini): not a plain file\r\n";
-    QTest::newRow("empty") << "file" << QByteArray() << "";
-    QTest::newRow("binary") << "file" << binary << "";
-    QTest::newRow("10 MB long") << "file" << huge << "";
+    const QString fillIn = "Fill in Server, User and Pass in %1 (Setup > Bot Setup)\r\n";
+    QTest::newRow("empty") << "file" << QByteArray() << fillIn;
+    QTest::newRow("binary") << "file" << binary << fillIn;
+    QTest::newRow("10 MB long") << "file" << huge << fillIn;
 }
 
 void tst_Faults::unusableConfigIni()
@@ -287,15 +289,13 @@ void tst_Faults::unusableConfigIni()
     else if (kind == "file")
         s.f.writeFile("Config.ini", content);
 
-    // Every setting reads empty, and the socket has no host to go to.
+    // Every setting reads empty: said once, and no attempt made.
     QSignalSpy errors(s.w.Winsock, &SocketControl::Error);
     s.w.mnuConnect_Click();
-    QTRY_VERIFY(errors.count() >= 2);
+    QVERIFY(!QTest::qWaitFor([&] { return errors.count() > 0; }, 600));
     s.w.mnuDisc_Click();
-    QString complaints;
-    for (const QList<QVariant> &error : errors)
-        complaints += error.at(1).toString() + "\r\n";
-    QCOMPARE(s.log(), before + said + complaints + "Disconnected!\r\n");
+    said = said.arg(s.f.path("Config.ini"));
+    QCOMPARE(s.log(), before + said + "Disconnected!\r\n");
     QCOMPARE(s.gateway.connections(), 1);
     VERIFY_BOT_KEPT(s);
 
@@ -309,8 +309,8 @@ void tst_Faults::unusableConfigIni()
     s.talk();
     QTRY_VERIFY(s.logEndsWith("hello\r\n"));
     QCOMPARE(s.log().mid(before.size()),
-             said + complaints + "Disconnected!\r\nConnected To Battle.net\r\nLogged on as: bot1\r\n"
-                 "Joined Channel: Lobby\r\n<alice> hello\r\n");
+             said + "Disconnected!\r\nConnected To Battle.net\r\nLogged on as: bot1\r\n" + KeepingNothing
+                 + "Joined Channel: Lobby\r\n<alice> hello\r\n");
     VERIFY_BOT_KEPT(s);
 }
 

@@ -72,7 +72,7 @@ void tst_Keeper::listCommands_data()
         "cheap\r\n");
     row("lockdown on", "Phrases.txt", "", "!lockdown ON", "Lockdown is on.\r\n", "");
     row("lockdown off", "Phrases.txt", "", "!lockdown off", "Lockdown is off.\r\n", "");
-    row("lockdown, anything else", "Phrases.txt", "", "!lockdown maybe", "", "");
+    row("lockdown, anything else", "Phrases.txt", "", "!lockdown maybe", "Usage: !lockdown on|off\r\n", "");
     row("unban", "Banlist.txt", "troll\r\n", "!unban troll", "/unban troll\r\n", "troll\r\n");
     row("banadd of a pattern there, other case", "Banlist.txt", "Troll* spam\r\n", "!banadd TROLL* again",
         "TROLL* is already on the ban list.\r\n", "Troll* spam\r\n");

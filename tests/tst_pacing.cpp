@@ -93,6 +93,7 @@ private slots:
     void split_data();
     void split();
     void longLineLeavesInPieces();
+    void refusalIsToldAndHoldsTheQueue_data();
     void refusalIsToldAndHoldsTheQueue();
     void banPushesOutTheNewestTalkWhenFull();
     void droppedWithTheConnection();
@@ -283,26 +284,37 @@ void tst_Pacing::longLineLeavesInPieces()
     QCOMPARE(Echoed(*f.bot->txtChannel), pieces);
 }
 
+void tst_Pacing::refusalIsToldAndHoldsTheQueue_data()
+{
+    QTest::addColumn<QByteArray>("error");
+    QTest::addColumn<bool>("refusal");
+    QTest::newRow("message quota") << QByteArray("Your message quota has been exceeded!") << true;
+    QTest::newRow("line length") << QByteArray("Your line length quota has been exceeded!") << true;
+    QTest::newRow("commands too quickly")
+        << QByteArray("You are sending commands to Some Realm too quickly and risk being disconnected for flooding. "
+                      "Please slow down.")
+        << true;
+    QTest::newRow("another error") << QByteArray("That user is not logged on.") << false;
+}
+
 void tst_Pacing::refusalIsToldAndHoldsTheQueue()
 {
+    QFETCH(QByteArray, error);
+    QFETCH(bool, refusal);
     PacedBot f;
     QVERIFY(f.logOn("PaceUnits=0\r\nPaceWindow=1500\r\n"));
     const QString said = "Commands: say, ban, kick, quit, rejoin, recon, add, remove, join";
     Battlenet2::SendLine(said);
     QVERIFY(f.gateway.waitForReceived(Wire({said})));
-    f.gateway.sendLine("1019 ERROR \"Your message quota has been exceeded!\"");
-    QTRY_VERIFY(f.bot->txtChannel->Text().contains(
-        "The server refused a line: Commands: say, ban, kick, quit, rejoin, ...\r\n"));
-    QCOMPARE(f.bot->txtChannel->Segments().last().color, platform::Red);
+    f.gateway.sendLine("1019 ERROR \"" + error + "\"");
+    QTRY_VERIFY(f.bot->txtChannel->Text().contains(QString::fromUtf8(error)));
+    const QString told = "The server refused a line: Commands: say, ban, kick, quit, rejoin, ...\r\n";
+    QCOMPARE(f.bot->txtChannel->Text().endsWith(told), refusal);
+    if (refusal)
+        QCOMPARE(f.bot->txtChannel->Segments().last().color, platform::Red);
     Battlenet2::SendLine("after");
-    QCOMPARE(SendQueue::Pending(), 1); // held for the window, pacing off or not
+    QCOMPARE(SendQueue::Pending(), refusal ? 1 : 0); // held for the window, pacing off or not
     QVERIFY(f.gateway.waitForReceived(Wire({said, "after"})));
-
-    // Other errors are no refusal.
-    f.gateway.sendLine("1019 ERROR \"That user is not logged on.\"");
-    Battlenet2::SendLine("at once");
-    QCOMPARE(SendQueue::Pending(), 0);
-    QCOMPARE(f.bot->txtChannel->Text().count("The server refused a line"), 1);
 }
 
 // The keeper's ban still goes, ahead of talk; the newest talk makes way.

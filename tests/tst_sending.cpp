@@ -68,7 +68,7 @@ private slots:
     void typedLine_data();
     void typedLine();
     void enterInTheInputBoxSends();
-    void longPastedLineGoesOutWhole();
+    void longPastedLineGoesOutInPieces();
     void eventsWhileSending_data();
     void eventsWhileSending();
     void notConnectedKeepsTheText_data();
@@ -133,7 +133,8 @@ void tst_Sending::enterInTheInputBoxSends()
     QCOMPARE(f.w.txtSend->text(), QString());
 }
 
-void tst_Sending::longPastedLineGoesOutWhole()
+// Cut where the server would refuse it, every piece within its quota.
+void tst_Sending::longPastedLineGoesOutInPieces()
 {
     SendingFixture f;
     QVERIFY(f.logOn());
@@ -141,7 +142,8 @@ void tst_Sending::longPastedLineGoesOutWhole()
     f.w.txtSend->setText(line);
     QCOMPARE(f.w.txtSend->text(), line);
     f.w.cmdSend->click();
-    QCOMPARE(f.sentSoFar(), line.toLatin1() + "\r\n");
+    const QByteArray piece = QByteArray(160, 'w') + "\r\n";
+    QCOMPARE(f.sentSoFar(), piece.repeated(625));
 }
 
 // Sending lets waiting events run; what they do to the box must not send the

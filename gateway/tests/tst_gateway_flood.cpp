@@ -12,6 +12,7 @@ private slots:
     void verdicts_data();
     void verdicts();
     void flooderRefusedThenClosed();
+    void refusalsWordForWord();
     void ruleOff();
 };
 
@@ -92,6 +93,21 @@ void TestGatewayFlood::flooderRefusedThenClosed()
     QVERIFY(bob->waitForLine("1003 LEAVE alice 0002"));
     QCOMPARE(shown(bob->lines().mid(0, 4)), shown({"1005 TALK alice 0002 \"one\"", "1005 TALK alice 0002 \"two\"",
                                          "1005 TALK alice 0002 \"three\"", "1003 LEAVE alice 0002"}));
+}
+
+// Logging on spends one unit already: the whois of the harness's sync.
+void TestGatewayFlood::refusalsWordForWord()
+{
+    GatewayHarness gateway(true);
+    QVERIFY(gateway.isListening());
+    auto alice = gateway.logOn("alice");
+    alice->sendLine(QByteArray(201, 'x'));
+    QVERIFY(alice->waitForLine("1019 ERROR \"Your line length quota has been exceeded!\""));
+    for (const char *line : {"one", "two", "three", "/whois alice"})
+        alice->sendLine(line);
+    QVERIFY(alice->waitForLine("1019 ERROR \"You are sending commands to Vantaris chat gateway too quickly and risk "
+                               "being disconnected for flooding. Please slow down.\""));
+    QVERIFY(alice->isConnected());
 }
 
 void TestGatewayFlood::ruleOff()

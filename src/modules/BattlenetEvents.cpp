@@ -6,6 +6,8 @@
 #include "modules/connection/ReconnectBackoff.h"
 #include "modules/conversation/Conversation.h"
 #include "modules/keeper/Keeper.h"
+#include "modules/keeper/KeepingSummary.h"
+#include "modules/mistakes/Mistakes.h"
 #include "modules/modCommands.h"
 #include "modules/sending/SendQueue.h"
 #include "modules/settings/ConfigCheck.h"
@@ -183,8 +185,11 @@ void OnEmote(const QString &name, const QString &, const QString &text)
     Attention::LineHeard(Attention::Heard::Emote, name, text);
 }
 
+// What the files hold that the bot passes over is told as they are read,
+// then a summary of what it keeps.
 void OnName(const QString &name)
 {
+    Mistakes::BeginLogon();
     // Before the reload, which lets events run: the connection may end there.
     ReconnectBackoff::ConnectionLoggedOn();
     Conversation::OnLoggedOn();
@@ -193,6 +198,7 @@ void OnName(const QString &name)
     ConfigCheck::TellMistakes();
     MainWindow().strName = name;
     WriteChat(QStringLiteral("Logged on as: ") + name + LineEnd, Blue);
+    KeepingSummary::Tell();
 }
 
 } // namespace Battlenet

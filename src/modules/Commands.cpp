@@ -7,6 +7,7 @@
 #include "modules/conversation/ReplyContext.h"
 #include "modules/keeper/AccessLevels.h"
 #include "modules/keeper/KeeperCommands.h"
+#include "modules/keeper/ListViews.h"
 #include "modules/sending/SendQueue.h"
 #include "platform/BotWindow.h"
 #include "platform/System.h"
@@ -27,15 +28,21 @@ QString channelToComeBackTo()
     return channel.toLower() == QStringLiteral("the void") ? QString() : channel;
 }
 
+// A change that cannot be saved is undone, so the bot holds what the file
+// holds, and the answer says so.
 void AddUser(const QString &name)
 {
     Battlenet2::Pause(2);
     // Grown and filled in one step, with no events in between, so adds that
     // run during each other's pauses never overwrite one another.
     varUsers->append(name);
-    Reply(QStringLiteral("Added ") + name + QStringLiteral(" to the database."));
     Battlenet2::Pause(1);
-    SaveUsers();
+    if (SaveUsers()) {
+        Reply(QStringLiteral("Added ") + name + QStringLiteral(" to the database."));
+        return;
+    }
+    varUsers->removeAt(varUsers->lastIndexOf(name));
+    Reply(QStringLiteral("Could not save Users.txt; %1 was not added.").arg(name));
 }
 
 void RemoveUser(const QString &name)
@@ -43,9 +50,14 @@ void RemoveUser(const QString &name)
     const QString wanted = name.toLower();
     for (qsizetype index = 0; index < varUsers->size(); ++index) {
         if ((*varUsers)[index].toLower() == wanted) {
+            const QStringList before = *varUsers;
             RemoveUserAt(*varUsers, index);
-            Reply(QStringLiteral("User ") + name + QStringLiteral(" has been deleted."));
-            SaveUsers();
+            if (SaveUsers()) {
+                Reply(QStringLiteral("User ") + name + QStringLiteral(" has been deleted."));
+                return;
+            }
+            varUsers = before;
+            Reply(QStringLiteral("Could not save Users.txt; %1 was not removed.").arg(name));
             return;
         }
     }
@@ -115,33 +127,41 @@ struct Command
     int level;
     void (*run)(const QString &argument, const QString &channel);
     bool ownersOnly = false;
+    // What follows the word, for a usage answer when it is missing.
+    const char16_t *usage = nullptr;
 };
 
 const Command commands[] = {
-    {u"say ", false, 20, [](const QString &arg, const QString &) { Say(arg); }},
-    {u"ban ", false, 60, [](const QString &arg, const QString &) { KeeperCommands::Ban(arg); }},
-    {u"kick ", false, 50, [](const QString &arg, const QString &) { KeeperCommands::Kick(arg); }},
+    {u"say ", false, 20, [](const QString &arg, const QString &) { Say(arg); }, false, u"TEXT"},
+    {u"ban ", false, 60, [](const QString &arg, const QString &) { KeeperCommands::Ban(arg); }, false, u"NAME [reason]"},
+    {u"kick ", false, 50, [](const QString &arg, const QString &) { KeeperCommands::Kick(arg); }, false, u"NAME [reason]"},
     {u"quit", true, 100, [](const QString &, const QString &) { Quit(); }},
     {u"rejoin", true, 70, [](const QString &, const QString &channel) { Rejoin(channel); }},
     {u"recon", true, 80, [](const QString &, const QString &) { Reconnect(); }},
     {u"add ", false, 100, [](const QString &arg, const QString &) { AddUser(arg); }, true},
     {u"remove ", false, 100, [](const QString &arg, const QString &) { RemoveUser(arg); }, true},
-    {u"join ", false, 70, [](const QString &arg, const QString &) { SendCommand(QStringLiteral("join"), arg); }},
-    {u"access ", false, 90, [](const QString &arg, const QString &) { KeeperCommands::Access(arg); }},
+    {u"join ", false, 70, [](const QString &arg, const QString &) { SendCommand(QStringLiteral("join"), arg); }, false, u"CHANNEL"},
+    {u"access ", false, 90, [](const QString &arg, const QString &) { KeeperCommands::Access(arg); }, false, u"NAME [LEVEL]"},
     {u"whoami", true, 1, [](const QString &, const QString &) { KeeperCommands::WhoAmI(); }},
-    {u"banadd ", false, 60, [](const QString &arg, const QString &) { KeeperCommands::BanAdd(arg); }},
-    {u"bandel ", false, 60, [](const QString &arg, const QString &) { KeeperCommands::BanDel(arg); }},
-    {u"safeadd ", false, 70, [](const QString &arg, const QString &) { KeeperCommands::SafeAdd(arg); }},
-    {u"safedel ", false, 70, [](const QString &arg, const QString &) { KeeperCommands::SafeDel(arg); }},
-    {u"unban ", false, 60, [](const QString &arg, const QString &) { KeeperCommands::Unban(arg); }},
-    {u"phraseadd ", false, 70, [](const QString &arg, const QString &) { KeeperCommands::PhraseAdd(arg); }},
-    {u"phrasedel ", false, 70, [](const QString &arg, const QString &) { KeeperCommands::PhraseDel(arg); }},
-    {u"lockdown ", false, 70, [](const QString &arg, const QString &) { KeeperCommands::Lockdown(arg); }},
+    {u"banadd ", false, 60, [](const QString &arg, const QString &) { KeeperCommands::BanAdd(arg); }, false, u"PATTERN [reason]"},
+    {u"bandel ", false, 60, [](const QString &arg, const QString &) { KeeperCommands::BanDel(arg); }, false, u"PATTERN"},
+    {u"safeadd ", false, 70, [](const QString &arg, const QString &) { KeeperCommands::SafeAdd(arg); }, false, u"PATTERN"},
+    {u"safedel ", false, 70, [](const QString &arg, const QString &) { KeeperCommands::SafeDel(arg); }, false, u"PATTERN"},
+    {u"unban ", false, 60, [](const QString &arg, const QString &) { KeeperCommands::Unban(arg); }, false, u"NAME"},
+    {u"phraseadd ", false, 70, [](const QString &arg, const QString &) { KeeperCommands::PhraseAdd(arg); }, false, u"TEXT"},
+    {u"phrasedel ", false, 70, [](const QString &arg, const QString &) { KeeperCommands::PhraseDel(arg); }, false, u"TEXT"},
+    {u"lockdown ", false, 70, [](const QString &arg, const QString &) { KeeperCommands::Lockdown(arg); }, false, u"on|off"},
     {u"help", true, 1, [](const QString &, const QString &) { InfoCommands::Help(); }},
     {u"ver", true, 1, [](const QString &, const QString &) { InfoCommands::Ver(); }},
     {u"uptime", true, 1, [](const QString &, const QString &) { InfoCommands::UptimeCommand(); }},
     {u"time", true, 1, [](const QString &, const QString &) { InfoCommands::Time(); }},
-    {u"seen ", false, 1, [](const QString &arg, const QString &) { InfoCommands::Seen(arg); }},
+    {u"seen ", false, 1, [](const QString &arg, const QString &) { InfoCommands::Seen(arg); }, false, u"NAME"},
+    {u"banlist", true, 60, [](const QString &, const QString &) { ListViews::BanList(QString()); }},
+    {u"banlist ", false, 60, [](const QString &arg, const QString &) { ListViews::BanList(arg); }},
+    {u"safelist", true, 70, [](const QString &, const QString &) { ListViews::SafeList(); }},
+    {u"phrases", true, 70, [](const QString &, const QString &) { ListViews::Phrases(); }},
+    {u"levels", true, 90, [](const QString &, const QString &) { ListViews::Levels(); }},
+    {u"bans", true, 60, [](const QString &, const QString &) { ListViews::Bans(); }},
 };
 
 QString WordOf(const Command &command)
@@ -170,11 +190,19 @@ void Reply(const QString &text)
         Battlenet2::SendChat(text);
 }
 
+void ReplyUsage(const QString &word)
+{
+    for (const Command &command : commands) {
+        if (WordOf(command) == word && command.usage)
+            Reply(QStringLiteral("Usage: %1%2 %3").arg(Battlenet::strTrigger, word, QString::fromUtf16(command.usage)));
+    }
+}
+
 QStringList WordsFor(const QString &name)
 {
     QStringList words;
     for (const Command &command : commands) {
-        if (Allowed(name, command))
+        if (Allowed(name, command) && !words.contains(WordOf(command)))
             words << WordOf(command);
     }
     return words;
@@ -183,8 +211,12 @@ QStringList WordsFor(const QString &name)
 QStringList AllWords()
 {
     QStringList words;
-    for (const Command &command : commands)
-        words << WordOf(command);
+    for (const Command &command : commands) {
+        if (!words.contains(WordOf(command)))
+            words << WordOf(command);
+    }
+    // Not a word of its own: the level at which "say" sends server commands.
+    words << QStringLiteral("saycommand");
     return words;
 }
 
@@ -208,11 +240,17 @@ void RunCommandFrom(const QString &name, const QString &text, bool whispered)
     for (const Command &command : commands) {
         const QString word = QString::fromUtf16(command.word);
         const qsizetype length = command.wholeText ? text.size() : 1 + word.size();
-        if (text.left(length).toLower() == trigger + word) {
-            if (Allowed(name, command))
-                command.run(text.mid(length), channel);
+        const bool bare = command.usage && Words::Trimmed(text).toLower() == trigger + word.trimmed();
+        if (text.left(length).toLower() != trigger + word && !bare)
+            continue;
+        if (!Allowed(name, command))
             return;
-        }
+        const QString argument = text.mid(length);
+        if (command.usage && (bare || Words::Trimmed(argument).isEmpty()))
+            ReplyUsage(WordOf(command));
+        else
+            command.run(argument, channel);
+        return;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "modules/Battlenet2.h"
 #include "modules/FieldReader.h"
+#include "modules/mistakes/Mistakes.h"
 #include "platform/Colors.h"
 #include "platform/PlainFile.h"
 #include "platform/System.h"
@@ -9,12 +10,30 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace modCommands {
 
 namespace {
 const QString usersFileName = QStringLiteral("Users.txt");
+
+// A name with a blank inside can never be a logged-on account.
+void TellMistakes(const QString &text)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n|\r"));
+    const QStringList lines = text.split(lineEnd);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        for (const QString &field : lines[i].split(u',')) {
+            const QString name = field.trimmed();
+            if (!name.startsWith(u'"') && (name.contains(u' ') || name.contains(u'\t'))) {
+                Mistakes::TellLine(usersFileName, int(i + 1), lines[i].trimmed(),
+                                   QStringLiteral("a name holds no blanks"));
+                break;
+            }
+        }
+    }
+}
 
 void reportSaveFailure(const QString &reason)
 {
@@ -37,6 +56,7 @@ void LoadUsers()
             varUsers = QStringList();
         return;
     }
+    TellMistakes(platform::DecodeTextFile(*bytes));
     varUsers = UsersFromBytes(*bytes, platform::PumpEvents);
 }
 
@@ -54,13 +74,13 @@ QStringList UsersFromBytes(QByteArrayView bytes, const std::function<void()> &af
 
 // Written beside the file and renamed over it, so the old file stays whole
 // until the new one is complete.
-void SaveUsers()
+bool SaveUsers()
 {
     if (!varUsers)
-        return;
+        return false;
     if (usersUnreadable) {
         reportSaveFailure(QStringLiteral("the file could not be read at the last logon, so it is kept as it is"));
-        return;
+        return false;
     }
     QByteArray bytes;
     for (const QString &entry : *varUsers)
@@ -71,11 +91,14 @@ void SaveUsers()
     if (!file.open(QIODevice::WriteOnly)
         || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         reportSaveFailure(file.errorString());
-        return;
+        return false;
     }
     file.write(bytes);
-    if (!file.commit())
+    if (!file.commit()) {
         reportSaveFailure(file.errorString());
+        return false;
+    }
+    return true;
 }
 
 bool IsListedUser(const QString &name)

@@ -16,7 +16,8 @@ void LoadUsers();
 // The entries the bytes of a user database hold, one per field; afterField
 // runs after each field is taken.
 QStringList UsersFromBytes(QByteArrayView bytes, const std::function<void()> &afterField = {});
-void SaveUsers();
+// False (and told in red) when the file could not be written.
+bool SaveUsers();
 bool IsListedUser(const QString &name);
 void RemoveUserAt(QStringList &array, qsizetype index);
 void ShrinkUsers(QStringList &array);
@@ -34,6 +35,8 @@ void RunOperatorCommand(const QString &word, const QString &argument,
                         const std::function<void(const QString &)> &answer);
 // A command's answer to whoever gave it.
 void Reply(const QString &text);
+// "Usage: !WORD ARGUMENTS" to whoever gave the running command.
+void ReplyUsage(const QString &word);
 // The command words name may use, in the table's order.
 QStringList WordsFor(const QString &name);
 // Every word [Levels] of Config.ini may name, in the table's order.

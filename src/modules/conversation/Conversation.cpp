@@ -80,6 +80,7 @@ void OnLoggedOn()
     listFromEndedConnection = true;
     Uptime::ConnectionLoggedOn();
     ConversationOptions::Read();
+    SeenStore::Open();
 }
 
 void OnTick()

@@ -109,6 +109,11 @@ void reportFailure(Store &s, const QString &problem)
 
 } // namespace
 
+void Open()
+{
+    loaded();
+}
+
 void Record(const QString &name, const QString &channel)
 {
     if (name.isEmpty())

@@ -22,6 +22,9 @@ struct Sighting
     QDateTime when;
 };
 
+// Reads the file now, if it has not been read yet: at logon, so what it
+// passes over is told with the other files.
+void Open();
 void Record(const QString &name, const QString &channel);
 // Any case of the name finds it.
 std::optional<Sighting> Find(const QString &name);

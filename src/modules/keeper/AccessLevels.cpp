@@ -3,6 +3,7 @@
 #include "modules/Battlenet2.h"
 #include "modules/Words.h"
 #include "modules/keeper/ListFile.h"
+#include "modules/mistakes/Mistakes.h"
 #include "modules/modCommands.h"
 
 #include <QHash>
@@ -63,6 +64,21 @@ void CollectGrants()
     g.remove(QString());
 }
 
+// Lines that give no level are kept in the file, and told.
+void TellMistakes()
+{
+    const ListFile &file = accessFile();
+    const QStringList &entries = file.Entries();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (ParseGrant(entries[i]).level != NoLevel)
+            continue;
+        const bool twoWords = Words::Split(entries[i]).size() == 2;
+        Mistakes::TellLine(file.FileName(), file.LineNumberOf(i), entries[i],
+                           twoWords ? QStringLiteral("the level must be 1 to 99")
+                                    : QStringLiteral("not a name and a level"));
+    }
+}
+
 } // namespace
 
 int LevelOf(const QString &name)
@@ -89,6 +105,31 @@ void LoadAccess()
 {
     accessFile().Load();
     CollectGrants();
+    TellMistakes();
+}
+
+qsizetype Count()
+{
+    return grants().size();
+}
+
+QList<std::pair<QString, int>> Grants()
+{
+    QList<std::pair<QString, int>> named;
+    QHash<QString, qsizetype> at;
+    for (const QString &entry : accessFile().Entries()) {
+        const Grant grant = ParseGrant(entry);
+        if (grant.level == NoLevel)
+            continue;
+        const QString key = grant.name.toLower();
+        if (!at.contains(key)) {
+            at.insert(key, named.size());
+            named.append({grant.name, grant.level});
+        }
+        named[at.value(key)].second = qMax(named[at.value(key)].second, grant.level);
+    }
+    std::stable_sort(named.begin(), named.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+    return named;
 }
 
 int ListedLevel(const QString &name)
@@ -121,8 +162,10 @@ bool SetListedLevel(const QString &name, int level)
 
 void TakeUpEdits()
 {
-    if (accessFile().LoadIfTouched())
-        CollectGrants();
+    if (!accessFile().LoadIfTouched())
+        return;
+    CollectGrants();
+    TellMistakes();
 }
 
 void ResetAccess()

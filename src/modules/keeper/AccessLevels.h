@@ -2,7 +2,10 @@
 // Who may use which command word. Every name in Users.txt has FullLevel;
 // Access.txt gives other names a level from 1 to 99; a name nobody listed
 // has NoLevel. A word's level may be 0: then anybody may use it, listed or not.
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 namespace AccessLevels {
 
@@ -14,8 +17,12 @@ int LevelOf(const QString &name);
 int CommandLevel(const QString &word, int fallback);
 bool MayUse(const QString &name, int commandLevel);
 
-// Access.txt: read at every logon.
+// Access.txt: read at every logon; lines that give no level are told.
 void LoadAccess();
+// How many names Access.txt gives a level.
+qsizetype Count();
+// Each of them, as first written, with its level: highest first.
+QList<std::pair<QString, int>> Grants();
 // The name's level in Access.txt alone: the highest its lines give (NoLevel
 // when it has none there).
 int ListedLevel(const QString &name);

@@ -3,6 +3,9 @@
 #include "modules/Words.h"
 #include "modules/keeper/ListFile.h"
 #include "modules/keeper/Patterns.h"
+#include "modules/mistakes/Mistakes.h"
+
+#include <QHash>
 
 #include <algorithm>
 
@@ -38,6 +41,7 @@ struct Ban
 {
     QString pattern; // lower-cased
     QString reason;
+    QString written; // the pattern as the file has it
 };
 
 // The ban and safe lists split once, not at every user line.
@@ -61,11 +65,39 @@ void Parse()
     p.safe.clear();
     p.phrases.clear();
     for (const QString &entry : banFile().Entries())
-        p.bans.append({FirstWord(entry).toLower(), Words::AfterFirst(entry)});
+        p.bans.append({FirstWord(entry).toLower(), Words::AfterFirst(entry), FirstWord(entry)});
     for (const QString &entry : safeFile().Entries())
         p.safe << FirstWord(entry).toLower();
     for (const QString &entry : phraseFile().Entries())
         p.phrases << entry.toLower();
+}
+
+// A pattern with more words than one, and a line that says again what an
+// earlier one said, are told.
+void TellMistakes(const ListFile &file, QString (*keyOf)(const QString &), bool onePattern)
+{
+    QHash<QString, int> firstLine;
+    const QStringList &entries = file.Entries();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const int line = file.LineNumberOf(i);
+        const QString key = keyOf(entries[i]).toLower();
+        if (onePattern && Words::Split(entries[i]).size() > 1)
+            Mistakes::TellLine(file.FileName(), line, entries[i], QStringLiteral("a pattern is one word: the rest is not used"));
+        if (firstLine.contains(key))
+            Mistakes::TellLine(file.FileName(), line, entries[i],
+                               QStringLiteral("the same as line %1").arg(firstLine.value(key)));
+        else
+            firstLine.insert(key, line);
+    }
+}
+
+QString Whole(const QString &entry);
+
+void TellAllMistakes()
+{
+    TellMistakes(banFile(), FirstWord, false);
+    TellMistakes(safeFile(), FirstWord, true);
+    TellMistakes(phraseFile(), Whole, false);
 }
 
 bool Holds(const ListFile &file, const QString &key, QString (*keyOf)(const QString &))
@@ -116,6 +148,13 @@ void LoadLists()
     safeFile().Load();
     phraseFile().Load();
     Parse();
+    TellAllMistakes();
+}
+
+Counts Count()
+{
+    const Parsed &p = parsed();
+    return {p.bans.size(), p.safe.size(), p.phrases.size()};
 }
 
 void ResetLists()
@@ -134,6 +173,31 @@ std::optional<QString> BanReasonFor(const QString &name)
             return ban.reason.isEmpty() ? QStringLiteral("Banned") : ban.reason;
     }
     return std::nullopt;
+}
+
+std::optional<QString> BanPatternFor(const QString &name)
+{
+    const QString lowered = name.toLower();
+    for (const Ban &ban : std::as_const(parsed().bans)) {
+        if (Patterns::MatchesLowered(ban.pattern, lowered))
+            return ban.written;
+    }
+    return std::nullopt;
+}
+
+QStringList BanEntries()
+{
+    return banFile().Entries();
+}
+
+QStringList SafeEntries()
+{
+    return safeFile().Entries();
+}
+
+QStringList PhraseEntries()
+{
+    return phraseFile().Entries();
 }
 
 bool IsSafe(const QString &name)
@@ -194,8 +258,10 @@ void TakeUpEdits()
     bool read = false;
     for (ListFile *file : {&banFile(), &safeFile(), &phraseFile()})
         read = file->LoadIfTouched() || read;
-    if (read)
-        Parse();
+    if (!read)
+        return;
+    Parse();
+    TellAllMistakes();
 }
 
 } // namespace ChannelLists

@@ -40,6 +40,13 @@ bool On()
     return options().lines > 0 && options().windowMs > 0;
 }
 
+QString Describe()
+{
+    if (!On())
+        return QStringLiteral("flood guard off");
+    return QStringLiteral("flood guard %1 lines in %2 s").arg(options().lines).arg(options().windowMs / 1000);
+}
+
 bool Count(Lines &lines)
 {
     const Options &o = options();

@@ -3,6 +3,7 @@
 // user who says more than FloodLines lines within FloodSeconds seconds is
 // flooding; with either key missing or 0 nobody is.
 #include <QList>
+#include <QString>
 
 namespace FloodGuard {
 
@@ -11,6 +12,8 @@ using Lines = QList<qint64>;
 
 void ReadOptions();
 bool On();
+// "flood guard 5 lines in 10 s", or "flood guard off".
+QString Describe();
 // Counts one more line now; true when that makes the user a flooder.
 bool Count(Lines &lines);
 void Reset();

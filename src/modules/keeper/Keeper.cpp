@@ -1,9 +1,13 @@
 #include "modules/keeper/Keeper.h"
 
 #include "modules/Battlenet2.h"
+#include "modules/Battlenet.h"
 #include "modules/keeper/AccessLevels.h"
+#include "modules/keeper/BanRecord.h"
 #include "modules/keeper/ChannelLists.h"
 #include "modules/keeper/FloodGuard.h"
+#include "modules/keeper/Patterns.h"
+#include "modules/keeper/WideBan.h"
 #include "modules/keeper/Privilege.h"
 #include "platform/BotWindow.h"
 #include "platform/Colors.h"
@@ -96,10 +100,12 @@ Presence &Enter(const QString &name)
     return p;
 }
 
-void Act(Presence &p, bool kick, const QString &reason)
+// why: what Bans.txt keeps of it.
+void Act(Presence &p, bool kick, const QString &reason, const QString &why)
 {
     State &s = state();
     p.acted = true;
+    BanRecord::Add(p.name, Battlenet::strChannel, why);
     if (kick || s.kickInstead) {
         Battlenet2::SendCommandAhead(QStringLiteral("kick"), p.name + QLatin1Char(' ') + reason);
         return;
@@ -120,7 +126,9 @@ bool Consider(Presence &p)
     if ((!listed && !(p.joinedInLockdown && s.lockdown)) || IsProtected(p.name))
         return false;
     if (s.isOperator) {
-        Act(p, false, listed.value_or(QStringLiteral("Lockdown")));
+        const QString why = listed ? QStringLiteral("ban list ") + ChannelLists::BanPatternFor(p.name).value_or(QString())
+                                   : QStringLiteral("lockdown");
+        Act(p, false, listed.value_or(QStringLiteral("Lockdown")), why);
         return true;
     }
     if (listed && !p.toldNotOperator) {
@@ -167,6 +175,7 @@ void OnLogon()
 {
     AccessLevels::LoadAccess();
     ChannelLists::LoadLists();
+    BanRecord::Load();
     FloodGuard::ReadOptions();
 }
 
@@ -228,9 +237,9 @@ void OnTalk(const QString &name, const QString &text)
     if (!state().isOperator)
         return;
     if (phrase)
-        Act(p, false, QStringLiteral("Banned phrase"));
+        Act(p, false, QStringLiteral("Banned phrase"), QStringLiteral("phrase"));
     else if (flooding)
-        Act(p, true, QStringLiteral("Flooding"));
+        Act(p, true, QStringLiteral("Flooding"), QStringLiteral("flood"));
 }
 
 // The refusal names nobody: refusals come back in the order the bans went
@@ -245,6 +254,16 @@ void OnError(const QString &text)
     const auto found = s.present.constFind(ban.key);
     if (found != s.present.cend())
         Battlenet2::SendCommandAhead(QStringLiteral("kick"), found->name + QLatin1Char(' ') + ban.reason);
+}
+
+qsizetype CountBannable(const QString &pattern)
+{
+    qsizetype count = 0;
+    for (const Presence &p : std::as_const(state().present)) {
+        if (Patterns::Matches(pattern, p.name) && !IsProtected(p.name) && !IsSelf(p.name))
+            ++count;
+    }
+    return count;
 }
 
 void ActOnBanList()
@@ -272,6 +291,8 @@ void Reset()
     state() = State();
     AccessLevels::ResetAccess();
     ChannelLists::ResetLists();
+    BanRecord::Reset();
+    WideBan::Reset();
     FloodGuard::Reset();
 }
 

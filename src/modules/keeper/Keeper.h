@@ -28,6 +28,8 @@ void OnTalk(const QString &name, const QString &text);
 // An error line: a refused ban of the bot's own becomes a kick.
 void OnError(const QString &text);
 
+// How many of those present the pattern would ban now.
+qsizetype CountBannable(const QString &pattern);
 // After the ban list has grown: acts on those present who match it now.
 void ActOnBanList();
 void SetLockdown(bool on);

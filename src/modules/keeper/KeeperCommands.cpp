@@ -1,12 +1,15 @@
 #include "modules/keeper/KeeperCommands.h"
 
+#include "modules/Battlenet.h"
 #include "modules/Battlenet2.h"
 #include "modules/Words.h"
 #include "modules/conversation/ReplyContext.h"
 #include "modules/keeper/AccessLevels.h"
+#include "modules/keeper/BanRecord.h"
 #include "modules/keeper/ChannelLists.h"
 #include "modules/keeper/Keeper.h"
 #include "modules/keeper/Privilege.h"
+#include "modules/keeper/WideBan.h"
 #include "modules/modCommands.h"
 
 namespace KeeperCommands {
@@ -90,6 +93,8 @@ void ActOn(const QString &verb, const QString &argument)
     }
     const QString reason = Words::AfterFirst(argument);
     Battlenet2::SendCommand(verb, reason.isEmpty() ? name : name + u' ' + reason);
+    if (verb == u"ban")
+        BanRecord::Add(name, Battlenet::strChannel, QStringLiteral("!ban by ") + ReplyContext::Speaker());
 }
 
 } // namespace
@@ -106,6 +111,8 @@ void Access(const QString &argument)
     const int level = words.size() == 2 ? words[1].toInt(&ok) : -1;
     if (ok && level >= AccessLevels::NoLevel)
         ChangeLevel(words[0], level);
+    else
+        modCommands::ReplyUsage(QStringLiteral("access"));
 }
 
 void WhoAmI()
@@ -116,7 +123,7 @@ void WhoAmI()
 void BanAdd(const QString &argument)
 {
     const QString pattern = Words::First(argument);
-    if (pattern.isEmpty())
+    if (pattern.isEmpty() || !WideBan::MayAdd(pattern))
         return;
     const Change change = ChannelLists::AddBan(pattern, Words::AfterFirst(argument));
     Answer(change, {QStringLiteral("Added %1 to the ban list.").arg(pattern),
@@ -126,13 +133,22 @@ void BanAdd(const QString &argument)
         Keeper::ActOnBanList();
 }
 
+// The bans the bot made for the pattern in this channel are lifted with it.
 void BanDel(const QString &argument)
 {
     const QString pattern = Words::Trimmed(argument);
     if (pattern.isEmpty())
         return;
-    Answer(ChannelLists::RemoveBan(pattern),
-           {QStringLiteral("Removed %1 from the ban list.").arg(pattern),
+    const Change change = ChannelLists::RemoveBan(pattern);
+    const QStringList lifted =
+        change == Change::Done ? BanRecord::TakeForPattern(pattern, Battlenet::strChannel) : QStringList();
+    for (const QString &name : lifted)
+        Battlenet2::SendCommand(QStringLiteral("unban"), name);
+    const QString liftedText = lifted.isEmpty() ? QStringLiteral(".")
+                               : lifted.size() == 1 ? QStringLiteral("; lifted 1 ban.")
+                                                    : QStringLiteral("; lifted %1 bans.").arg(lifted.size());
+    Answer(change,
+           {QStringLiteral("Removed %1 from the ban list").arg(pattern) + liftedText,
             QStringLiteral("%1 is not on the ban list.").arg(pattern),
             NotSaved(QStringLiteral("Banlist.txt"), QStringLiteral("the pattern was not removed"))});
 }
@@ -162,8 +178,10 @@ void SafeDel(const QString &argument)
 void Unban(const QString &argument)
 {
     const QString name = Words::Trimmed(argument);
-    if (!name.isEmpty())
-        Battlenet2::SendCommand(QStringLiteral("unban"), name);
+    if (name.isEmpty())
+        return;
+    Battlenet2::SendCommand(QStringLiteral("unban"), name);
+    BanRecord::Drop(name);
 }
 
 void PhraseAdd(const QString &argument)
@@ -189,8 +207,10 @@ void PhraseDel(const QString &argument)
 void Lockdown(const QString &argument)
 {
     const QString state = Words::Trimmed(argument).toLower();
-    if (state != u"on" && state != u"off")
+    if (state != u"on" && state != u"off") {
+        modCommands::ReplyUsage(QStringLiteral("lockdown"));
         return;
+    }
     Keeper::SetLockdown(state == u"on");
     Reply(Keeper::Lockdown() ? QStringLiteral("Lockdown is on.") : QStringLiteral("Lockdown is off."));
 }

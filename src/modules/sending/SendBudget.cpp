@@ -72,10 +72,11 @@ bool Fits(const QString &line, int units)
 }
 
 // The most characters of text that fit after head, never half a surrogate
-// pair; the cost grows with the length, so the first that does not fit ends it.
+// pair; the cost grows with the length, so the first that does not fit ends
+// it. No piece holds more characters than bytes.
 qsizetype MostThatFits(const QString &head, const QString &text, int units)
 {
-    qsizetype low = 0, high = text.size();
+    qsizetype low = 0, high = qMin(text.size(), MaxLineBytes);
     while (low < high) {
         const qsizetype middle = (low + high + 1) / 2;
         if (Fits(head + text.left(middle), units))

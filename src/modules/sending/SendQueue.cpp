@@ -199,7 +199,7 @@ void Send(const QString &line)
 {
     for (const QString &piece : Pieces(line)) {
         if (!Room())
-            return;
+            break;
         queue().pending.enqueue(piece);
     }
     SendSoon();
@@ -215,8 +215,8 @@ void SendAhead(const QString &line)
     SendSoon();
 }
 
-// The server answers lines in the order they came, and the queue paces them
-// seconds apart: the line written last is the one it speaks of.
+// The server answers each line as it comes, and the queue paces them apart:
+// the line written last is the one it most likely speaks of.
 void OnServerError(const QString &text)
 {
     if (!IsRefusal(text))
@@ -238,6 +238,7 @@ void NewConnection(const QString &join)
     DropPending(q);
     q.budget.Forget();
     q.budget.Spend(SendBudget::LineCost(join), platform::TickCount());
+    q.lastWritten = join;
 }
 
 int Pending()
