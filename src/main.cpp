@@ -1,3 +1,4 @@
+#include "forms/PageActions.h"
 #include "forms/StatsCommandLine.h"
 #include "forms/TerminalMode.h"
 #include "forms/WindowPlacement.h"
@@ -127,6 +128,9 @@ int main(int argc, char *argv[])
     LogFiles::StartLogFiles();
     if (terminal)
         TerminalMode::Start(window);
+    const QString webProblem = WebPage::Start(PageActions::For(window), window.ChatIcons.images);
+    if (terminal && !webProblem.isEmpty())
+        std::fprintf(stderr, "VantarisChat: %s\n", qPrintable(webProblem));
     // --connect: choose Connections > Connect as soon as the window is up,
     // so a bot started by a script is on line without a click.
     if (hasOption(argc, argv, "--connect"))

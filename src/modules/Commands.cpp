@@ -14,6 +14,9 @@
 #include "platform/BotWindow.h"
 #include "platform/System.h"
 
+#include <QScopeGuard>
+#include <utility>
+
 namespace modCommands {
 
 namespace {
@@ -85,6 +88,9 @@ void Reconnect()
     Battlenet::BnetClose(socket);
     Battlenet::BnetConnect(socket);
 }
+
+// Where an operator command's answers go; none for a channel command.
+const std::function<void(const QString &)> *answerTo = nullptr;
 
 // Text from "say" that begins with '/': a server command only for a speaker
 // at the saycommand level; an emote needs no more than "say" itself.
@@ -179,6 +185,10 @@ bool Allowed(const QString &name, const Command &command)
 
 void Reply(const QString &text)
 {
+    if (answerTo) {
+        (*answerTo)(text);
+        return;
+    }
     if (ReplyContext::Whispered())
         Battlenet2::SendWhisper(ReplyContext::Speaker(), text);
     else
@@ -225,6 +235,9 @@ namespace {
 void RunCommandFrom(const QString &name, const QString &text, bool whispered)
 {
     const ReplyContext::Scope replyTo(name, whispered);
+    // A channel command run during an operator command's pause answers in the channel.
+    const auto outerAnswer = std::exchange(answerTo, nullptr);
+    const auto restore = qScopeGuard([outerAnswer] { answerTo = outerAnswer; });
     const QString trigger = Battlenet::strTrigger.toLower();
     if (trigger.isEmpty())
         return;
@@ -259,6 +272,20 @@ void RunCommand(const QString &name, const QString &text)
 void RunWhisperedCommand(const QString &name, const QString &text)
 {
     RunCommandFrom(name, text, true);
+}
+
+void RunOperatorCommand(const QString &word, const QString &argument,
+                        const std::function<void(const QString &)> &answer)
+{
+    for (const Command &command : commands) {
+        if (WordOf(command) != word)
+            continue;
+        const ReplyContext::Scope replyTo(OperatorName, false);
+        const auto outerAnswer = std::exchange(answerTo, &answer);
+        const auto restore = qScopeGuard([outerAnswer] { answerTo = outerAnswer; });
+        command.run(argument, channelToComeBackTo());
+        return;
+    }
 }
 
 } // namespace modCommands

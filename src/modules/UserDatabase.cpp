@@ -103,6 +103,9 @@ bool SaveUsers()
 
 bool IsListedUser(const QString &name)
 {
+    // The operator stands above every list.
+    if (name == OperatorName)
+        return true;
     if (!varUsers)
         return false;
     const QString wanted = name.toLower();

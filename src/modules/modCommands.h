@@ -26,6 +26,13 @@ void StoreElement(QStringList &array, qsizetype index, const QString &value);
 void RunCommand(const QString &name, const QString &text);
 // The same command given by whisper: its answers go back by whisper.
 void RunWhisperedCommand(const QString &name, const QString &text);
+// The bot's own operator (the window, the terminal, the web page) giving a
+// command word and its argument: run through the same table at the full
+// level, its answers handed to answer rather than said. A name with a blank
+// is nobody's account, so no speaker in the channel can stand for it.
+inline const QString OperatorName = QStringLiteral("the operator");
+void RunOperatorCommand(const QString &word, const QString &argument,
+                        const std::function<void(const QString &)> &answer);
 // A command's answer to whoever gave it.
 void Reply(const QString &text);
 // "Usage: !WORD ARGUMENTS" to whoever gave the running command.

@@ -60,6 +60,7 @@ void ListItem::SetForeColor(quint32 bgr)
     QTreeWidgetItem *item = checked();
     item->setForeground(0, platform::ToQColor(bgr));
     item->setData(0, ForeRole, bgr);
+    list_->changed();
 }
 
 quint32 ListItem::ForeColor() const
@@ -88,6 +89,8 @@ ListViewControl::~ListViewControl() = default;
 // once a frame, not once per change.
 void ListViewControl::changed() const
 {
+    if (watcher_)
+        watcher_();
     if (frame_->isActive())
         return;
     tree_->setUpdatesEnabled(false);

@@ -8,6 +8,7 @@
 #include <QMultiHash>
 #include <QPixmap>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -86,6 +87,8 @@ public:
     QString ColumnHeader() const;
 
     void SetSmallIcons(const ImageList *icons) { icons_ = icons; }
+    // Called after every change of the entries, their icons or colours.
+    void SetWatcher(std::function<void()> watcher) { watcher_ = std::move(watcher); }
     QTreeWidget *widget() const { return tree_; }
 
 private:
@@ -104,4 +107,5 @@ private:
     // every join, leave and flags change, and reading each entry to compare
     // would cost more than everything else a line does.
     QMultiHash<QString, QTreeWidgetItem *> byName_;
+    std::function<void()> watcher_;
 };

@@ -5,6 +5,7 @@
 #include "modules/custom/Triggers.h"
 #include "modules/scripts/Scripts.h"
 #include "modules/sending/SendQueue.h"
+#include "modules/web/WebConfig.h"
 
 #include <QStringList>
 
@@ -84,6 +85,10 @@ QList<Key> Table()
         {"Protect", "FloodSeconds", FloodGuardNumber()},
         {"Levels", QString(), Level()},
         {"Scripts", "TimeLimit", WholeNumber(1, Scripts::MaxTimeLimitMs, Scripts::DefaultTimeLimitMs)},
+        {"Web", "Listen", {}}, // judged as the page starts
+        {"Web", "Certificate", {}},
+        {"Web", "Key", {}},
+        {"Web", "SessionHours", WholeNumber(1, WebConfig::MaxSessionHours, WebConfig::DefaultSessionHours)},
     };
 }
 

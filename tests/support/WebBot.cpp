@@ -1,0 +1,19 @@
+#include "WebBot.h"
+
+#include "forms/PageActions.h"
+#include "modules/web/WebPage.h"
+
+WebBot::WebBot(const Files &files, const QByteArray &web) : channel(files, "[Web]\r\n" + web)
+{
+    problem = WebPage::Start(PageActions::For(*channel.f.bot), channel.f.bot->ChatIcons.images);
+}
+
+WebBot::~WebBot()
+{
+    WebPage::Stop();
+}
+
+QString WebBot::token() const
+{
+    return QString::fromLatin1(channel.f.readFile("WebToken.txt")).trimmed();
+}
