@@ -18,6 +18,10 @@ const List lists[] = {
     {"bans", "Banlist.txt", "banadd", "bandel"},
     {"safe", "Safelist.txt", "safeadd", "safedel"},
     {"phrases", "Phrases.txt", "phraseadd", "phrasedel"},
+    {"answers", "Answers.txt", "answeradd", "answerdel"},
+    {"triggers", "Triggers.txt", "trigadd", "trigdel"},
+    // No channel word adds or removes a timed line.
+    {"timers", "Timers.txt", nullptr, nullptr},
 };
 
 bool is(const List &list, const char *key)
@@ -70,7 +74,7 @@ QStringList Entries(const List &list)
 Command Add(const List &list, const QString &entry)
 {
     const QString argument = entry.trimmed();
-    if (argument.isEmpty())
+    if (argument.isEmpty() || !list.addWord)
         return {};
     return {QLatin1String(list.addWord), argument};
 }
@@ -78,12 +82,15 @@ Command Add(const List &list, const QString &entry)
 Command Remove(const List &list, const QString &shownLine)
 {
     const QString line = shownLine.trimmed();
-    if (line.isEmpty())
+    if (line.isEmpty() || !list.removeWord)
         return {};
     if (is(list, "phrases"))
         return {QLatin1String(list.removeWord), line};
     if (is(list, "access"))
         return {QLatin1String(list.removeWord), firstWord(line) + QStringLiteral(" 0")};
+    // A trigger's pattern may hold blanks; the tab ends it.
+    if (is(list, "triggers"))
+        return {QLatin1String(list.removeWord), line.section(u'\t', 0, 0).trimmed()};
     return {QLatin1String(list.removeWord), firstWord(line)};
 }
 
