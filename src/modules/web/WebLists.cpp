@@ -24,6 +24,8 @@ const List lists[] = {
     {"timers", "Timers.txt", nullptr, nullptr},
 };
 
+const QString TriggerArrow = QStringLiteral(" => ");
+
 bool is(const List &list, const char *key)
 {
     return qstrcmp(list.key, key) == 0;
@@ -64,7 +66,12 @@ QStringList Entries(const List &list)
     if (is(list, "users"))
         return modCommands::UsersFromBytes(*bytes).filter(QRegularExpression(QStringLiteral("\\S")));
     for (const QString &line : platform::DecodeTextFile(*bytes).split(u'\n')) {
-        const QString entry = line.trimmed();
+        QString entry = line.trimmed();
+        // A trigger's tab is shown as the arrow its word takes: the page
+        // sends no control characters.
+        const qsizetype tab = entry.indexOf(u'\t');
+        if (is(list, "triggers") && tab >= 0)
+            entry.replace(tab, 1, TriggerArrow);
         if (!entry.isEmpty())
             entries << entry;
     }
@@ -88,9 +95,9 @@ Command Remove(const List &list, const QString &shownLine)
         return {QLatin1String(list.removeWord), line};
     if (is(list, "access"))
         return {QLatin1String(list.removeWord), firstWord(line) + QStringLiteral(" 0")};
-    // A trigger's pattern may hold blanks; the tab ends it.
+    // A trigger's pattern may hold blanks; the arrow ends it.
     if (is(list, "triggers"))
-        return {QLatin1String(list.removeWord), line.section(u'\t', 0, 0).trimmed()};
+        return {QLatin1String(list.removeWord), line.section(TriggerArrow, 0, 0).trimmed()};
     return {QLatin1String(list.removeWord), firstWord(line)};
 }
 
