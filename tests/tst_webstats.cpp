@@ -124,6 +124,7 @@ void tst_WebStats::periodAndChannelChooseTheChart()
     QVERIFY(!week.isEmpty() && !quiet.isEmpty());
     QVERIFY(week != month);
     QVERIFY(quiet != busy);
+    QVERIFY(quiet != web->client.get(chartPath("talkers", "Nobody", "all")).body); // the blank came through
     QCOMPARE(web->client.get(chartPath("lines", "Lobby", "week")).body, week);
 }
 
