@@ -7,6 +7,7 @@
 //    message) while 1,000,000 lines go by: resident size every 200,000 lines.
 // Usage: bench_web [lines]   (default 100000 for the first part)
 #include "BenchSupport.h"
+#include "BenchTraffic.h"
 #include "forms/PageActions.h"
 #include "forms/frmBot.h"
 #include "modules/Battlenet.h"
@@ -54,18 +55,7 @@ QStringList ChannelLines(int count, unsigned seed)
     return lines;
 }
 
-QStringList Blocks(const QStringList &lines, unsigned seed)
-{
-    std::mt19937 random(seed);
-    const QString stream = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    QStringList blocks;
-    for (qsizetype at = 0; at < stream.size();) {
-        const qsizetype size = 64 + qsizetype(random() % 4033);
-        blocks << stream.mid(at, size);
-        at += size;
-    }
-    return blocks;
-}
+using bench::Blocks;
 
 // Live viewers on their own thread: they take every message, count its
 // lines and acknowledge it, or stop reading after the first when stalled.

@@ -31,14 +31,15 @@ namespace {
 // Sunday noon, an hour ahead of UTC.
 const QDateTime T0(QDate(2026, 3, 1), QTime(12, 0, 0), Qt::OffsetFromUTC, 3600);
 const QByteArray DefaultIdle = "/me +*+ VaNTaRiS`CHaT v1.00 +*+ By: QoRRiN +*+\r\n";
-// Help's two lines (the first stops before the word that would take it past
-// 200 characters), each sent in pieces that keep to the server's 4 units.
+// Help's two lines: each stops before the word that would take it past what
+// one talk line holds, so neither reaches the channel in pieces.
 const QByteArray AllWords = "Commands: say, ban, kick, quit, rejoin, recon, add, remove, join, access, whoami, banadd, bandel, safeadd, "
-                            "safedel, unban, phraseadd, phrasedel, lockdown, help,\r\nver, uptime, time, seen, banlist\r\n"
-                            "safelist, phrases, levels, bans, stats, top";
+                            "safedel, unban, phraseadd, phrasedel, lockdown, help\r\nver, uptime, time, seen, banlist, safelist, "
+                            "phrases, levels, bans, stats, top";
+// Whispered, "/w bob " shares each line.
 const QByteArray WhisperedWords = "/w bob Commands: say, ban, kick, quit, rejoin, recon, add, remove, join, access, whoami, "
-                                  "banadd, bandel, safeadd, safedel, unban, phraseadd, phrasedel,\r\n"
-                                  "/w bob lockdown, help, ver, uptime, time, seen, banlist\r\n/w bob safelist, phrases, levels, bans, stats, top";
+                                  "banadd, bandel, safeadd, safedel, unban, phraseadd, phrasedel, lockdown\r\n"
+                                  "/w bob help, ver, uptime, time, seen, banlist, safelist, phrases, levels, bans, stats, top";
 
 QByteArray join(const QByteArray &name) { return "1002 JOIN " + name + " 0000 [CHAT]\r\n"; }
 QByteArray listed(const QByteArray &name) { return "1001 USER " + name + " 0000 [CHAT]\r\n"; }

@@ -315,8 +315,8 @@ void tst_Stats::answers_data()
     QTest::newRow("the last hour of the day") << StatsCommands::StatsText("alice", alice)
                                               << "Alice: 1,234 lines, 5,678 words, 12 joins since 2026-11-02; most active 23:00-00:00.";
     StatsQueries::UserSummary quiet{"bob", 0, 0, 0, 1, 0, 0, QDate(2026, 1, 5), -1};
-    QTest::newRow("never talked") << StatsCommands::StatsText("bob", quiet)
-                                  << "bob: 0 lines, 0 words, 1 joins since 2026-01-05.";
+    QTest::newRow("never talked, one join") << StatsCommands::StatsText("bob", quiet)
+                                  << "bob: 0 lines, 0 words, 1 join since 2026-01-05.";
     QTest::newRow("unknown") << StatsCommands::StatsText("nobody", std::nullopt) << "No statistics for nobody.";
     const QList<StatsQueries::Count> six{{"alice", 512}, {"bob", 300}, {"carol", 120}, {"dave", 80}, {"erin", 12}};
     QTest::newRow("top") << StatsCommands::TopText(six)
@@ -355,7 +355,7 @@ void tst_Stats::answersGoThroughTheChat()
                  "1005 TALK alice 0010 \"!stats /quit\"\r\n");
     QVERIFY(gateway.waitForReceived("No statistics for /quit.\r\n"));
     QCOMPARE(gateway.received(), QByteArray("Top talkers this week: user0 7, user1 6, user2 5, user3 4, user4 3.\r\n"
-                                            "alice: 1 lines, 2 words, 0 joins since 2026-03-01; most active 12:00-13:00.\r\n"
+                                            "alice: 1 line, 2 words, 0 joins since 2026-03-01; most active 12:00-13:00.\r\n"
                                             "No statistics for /quit.\r\n"));
 }
 

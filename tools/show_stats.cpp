@@ -33,8 +33,8 @@ void fill(QSqlDatabase &db)
     };
     counter = StatsCounts::Counter(write);
     counter.Channel(QStringLiteral("Clan Vantaris"));
-    const QStringList names{"Kerrigan", "Raynor", "Tassadar", "Zeratul", "Artanis", "Fenix", "Duran", "Stukov",
-                            "Mengsk", "Horner", "Swann", "Tychus", "Nova", "Karax", "Vorazun", "Alarak"};
+    const QStringList names{"Alice", "Bram", "Carol", "Dorian", "Erin", "Felix", "Greta", "Hugo",
+                            "Ines", "Jonas", "Kira", "Lars", "Mila", "Niko", "Olga", "Piet"};
     std::mt19937 random(5);
     const QDate today = QDate::currentDate();
     db.transaction();

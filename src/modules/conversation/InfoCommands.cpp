@@ -32,14 +32,14 @@ QString offsetText(int seconds)
 }
 } // namespace
 
-QStringList HelpLines(const QStringList &words)
+QStringList HelpLines(const QStringList &words, qsizetype maxLine)
 {
     QStringList lines;
     QString line = QStringLiteral("Commands: ");
     bool lineHasWord = false;
     for (const QString &word : words) {
         const QString joined = lineHasWord ? QStringLiteral(", ") + word : word;
-        if (lineHasWord && line.size() + joined.size() > MaxHelpLine) {
+        if (lineHasWord && line.size() + joined.size() > maxLine) {
             lines << line;
             line = word;
         } else {
@@ -72,7 +72,10 @@ QString SeenText(const QString &name)
 
 void Help()
 {
-    for (const QString &line : HelpLines(modCommands::WordsFor(ReplyContext::Speaker())))
+    const QString speaker = ReplyContext::Speaker();
+    // A whispered answer carries "/w NAME " in the same line.
+    const qsizetype carried = ReplyContext::Whispered() ? 4 + speaker.toUtf8().size() : 0;
+    for (const QString &line : HelpLines(modCommands::WordsFor(speaker), MaxHelpLine - carried))
         modCommands::Reply(line);
 }
 

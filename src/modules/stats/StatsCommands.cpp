@@ -19,6 +19,12 @@ QString number(qint64 value)
     return grouped.toString(value);
 }
 
+// "1 join", "12 joins"
+QString counted(qint64 value, const QString &what)
+{
+    return number(value) + u' ' + what + (value == 1 ? QString() : QStringLiteral("s"));
+}
+
 QString hourSpan(int hour)
 {
     return QStringLiteral("%1:00-%2:00").arg(hour, 2, 10, QLatin1Char('0')).arg((hour + 1) % 24, 2, 10, QLatin1Char('0'));
@@ -29,8 +35,9 @@ QString StatsText(const QString &asked, const std::optional<StatsQueries::UserSu
 {
     if (!user)
         return QStringLiteral("No statistics for ") + asked + u'.';
-    QString text = QStringLiteral("%1: %2 lines, %3 words, %4 joins since %5")
-                       .arg(user->shown, number(user->lines), number(user->words), number(user->joins),
+    QString text = QStringLiteral("%1: %2, %3, %4 since %5")
+                       .arg(user->shown, counted(user->lines, QStringLiteral("line")),
+                            counted(user->words, QStringLiteral("word")), counted(user->joins, QStringLiteral("join")),
                             user->firstSeen.toString(Qt::ISODate));
     if (user->busiestHour >= 0)
         text += QStringLiteral("; most active ") + hourSpan(user->busiestHour);
