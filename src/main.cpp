@@ -128,7 +128,7 @@ int main(int argc, char *argv[])
     LogFiles::StartLogFiles();
     if (terminal)
         TerminalMode::Start(window);
-    const QString webProblem = WebPage::Start(PageActions::For(window), window.ChatIcons.images);
+    const QString webProblem = PageActions::StartPage(window);
     if (terminal && !webProblem.isEmpty())
         std::fprintf(stderr, "VantarisChat: %s\n", qPrintable(webProblem));
     // --connect: choose Connections > Connect as soon as the window is up,

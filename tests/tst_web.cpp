@@ -73,7 +73,7 @@ void tst_Web::everyApiPathNeedsSession_data()
     QTest::addColumn<QByteArray>("method");
     QTest::addColumn<QString>("path");
     for (const char *path : {"/api/state", "/api/lists", "/api/seen?name=alice", "/api/live", "/api/stats",
-                             "/api/nothing/here"})
+                             "/api/stats/lines?channel=Lobby&period=week", "/api/nothing/here"})
         QTest::newRow(path) << QByteArray("GET") << QString(path);
     for (const char *path : {"/api/send", "/api/connect", "/api/disconnect", "/api/reconnect", "/api/signout",
                              "/api/lists/bans/add", "/api/lists/users/remove", "/api/signin/again"})

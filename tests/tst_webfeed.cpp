@@ -58,6 +58,7 @@ private slots:
     void sendsAsTyped();
     void listChangesAsOperator_data();
     void listChangesAsOperator();
+    void timersShownButNotChanged();
     void operatorCommandAnswersItsCaller();
     void twentyFirstViewerRefused();
     void stalledViewerIsCut();
@@ -138,6 +139,15 @@ void tst_WebFeed::listChangesAsOperator_data()
                                  << "dave has no access now.";
     QTest::newRow("user added") << "users" << "add" << "erin" << "Users.txt" << QByteArray("erin")
                                 << "Added erin to the database.";
+    QTest::newRow("answer added") << "answers" << "add" << "site 0 https://example.org" << "Answers.txt"
+                                  << QByteArray("site 0 https://example.org") << "Added !site.";
+    QTest::newRow("answer removed by its shown line") << "answers" << "remove" << "rules 0 Be nice." << "Answers.txt"
+                                                      << QByteArray() << "Removed !rules.";
+    QTest::newRow("trigger added") << "triggers" << "add" << "*where is* => Ask the bot." << "Triggers.txt"
+                                   << QByteArray("*where is*\tAsk the bot.") << "Added trigger: *where is*";
+    QTest::newRow("trigger with blanks removed by its shown line")
+        << "triggers" << "remove" << "*where*download* => https://example.org" << "Triggers.txt" << QByteArray()
+        << "Removed trigger: *where*download*";
 }
 
 // Through the channel's own commands, as the operator: the file changes, the
@@ -150,7 +160,10 @@ void tst_WebFeed::listChangesAsOperator()
     QFETCH(QString, file);
     QFETCH(QByteArray, content);
     QFETCH(QString, answer);
-    WebBot web({{"Banlist.txt", "old* a reason\r\n"}, {"Access.txt", "dave 30\r\n"}});
+    WebBot web({{"Banlist.txt", "old* a reason\r\n"},
+                {"Access.txt", "dave 30\r\n"},
+                {"Answers.txt", "rules 0 Be nice.\r\n"},
+                {"Triggers.txt", "*where*download*\thttps://example.org\r\n"}});
     QVERIFY(web.channel.enter(true));
     QVERIFY(web.client.signIn(web.token()));
     LiveViewer viewer(web.client);
@@ -163,14 +176,32 @@ void tst_WebFeed::listChangesAsOperator()
     const QByteArray now = web.channel.f.readFile(file);
     QVERIFY2(content.isEmpty() ? !now.contains(entry.section(' ', 0, 0).toUtf8()) : now.contains(content), now.constData());
     QCOMPARE(web.channel.sent(), QByteArray());
-    // The page shows the file as it is now.
+    // The page shows the file as it is now, each entry as it is typed.
     const QJsonArray lists = web.client.get("/api/lists").json().value("lists").toArray();
     bool shown = false;
     for (const QJsonValue &shownList : lists) {
         if (shownList.toObject().value("key").toString() == list)
-            shown = shownList.toObject().value("entries").toArray().contains(QString::fromUtf8(content));
+            shown = shownList.toObject().value("entries").toArray().contains(entry);
     }
-    QVERIFY(shown || content.isEmpty());
+    QCOMPARE(shown, change == "add");
+}
+
+// No channel word adds or removes a timed line, so neither does the page.
+void tst_WebFeed::timersShownButNotChanged()
+{
+    WebBot web({{"Timers.txt", "1800 Read the topic.\r\n"}});
+    QVERIFY(web.client.signIn(web.token()));
+    QJsonObject timers;
+    for (const QJsonValue &list : web.client.get("/api/lists").json().value("lists").toArray()) {
+        if (list.toObject().value("key") == "timers")
+            timers = list.toObject();
+    }
+    QCOMPARE(timers.value("file").toString(), "Timers.txt");
+    QCOMPARE(timers.value("entries").toArray(), QJsonArray({"1800 Read the topic."}));
+    QCOMPARE(timers.value("readOnly").toBool(), true);
+    QCOMPARE(web.client.post("/api/lists/timers/add", {{"entry", "60 Hello."}}).status, 400);
+    QCOMPARE(web.client.post("/api/lists/timers/remove", {{"entry", "1800 Read the topic."}}).status, 400);
+    QCOMPARE(web.channel.f.readFile("Timers.txt"), QByteArray("1800 Read the topic.\r\n"));
 }
 
 void tst_WebFeed::operatorCommandAnswersItsCaller()

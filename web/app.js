@@ -207,7 +207,8 @@
     box.replaceChildren(...result.data.lists.map(listBox));
   }
 
-  const hints = { users: 'name', access: 'name level (1-99)', bans: 'pattern [reason]', safe: 'pattern', phrases: 'phrase' };
+  const hints = { users: 'name', access: 'name level (1-99)', bans: 'pattern [reason]', safe: 'pattern', phrases: 'phrase',
+    answers: 'word level text', triggers: 'pattern => answer' };
 
   function listBox(list) {
     const section = document.createElement('section');
@@ -220,13 +221,17 @@
       const li = document.createElement('li');
       const span = document.createElement('span');
       span.textContent = entry;
+      li.append(span);
+      ul.appendChild(li);
+      if (list.readOnly) continue;
       const remove = document.createElement('button');
       remove.type = 'button';
       remove.textContent = 'Remove';
       remove.addEventListener('click', () => change(list.key, 'remove', entry));
-      li.append(span, remove);
-      ul.appendChild(li);
+      li.append(remove);
     }
+    section.append(title, ul);
+    if (list.readOnly) return section;
     const form = document.createElement('form');
     const input = document.createElement('input');
     input.placeholder = hints[list.key] || '';
@@ -239,7 +244,7 @@
       event.preventDefault();
       if (input.value.trim()) change(list.key, 'add', input.value.trim());
     });
-    section.append(title, ul, form);
+    section.append(form);
     return section;
   }
 
@@ -260,10 +265,42 @@
     $('seen-answer').textContent = result.ok ? result.data.answer : result.data.error;
   }
 
+  let statCharts = [];
+
+  function fillChoice(select, items, chosen) {
+    const kept = select.value || chosen;
+    select.replaceChildren(...items.map(([value, text]) => {
+      const option = document.createElement('option');
+      option.value = value;
+      option.textContent = text;
+      return option;
+    }));
+    if (items.some(([value]) => value === kept)) select.value = kept;
+  }
+
   async function loadStats() {
     const result = await api('GET', '/api/stats');
     document.querySelector('[data-tab="stats"]').hidden = !result.ok;
-    if (result.ok) $('stats').textContent = JSON.stringify(result.data, null, 2);
+    if (!result.ok) return;
+    statCharts = result.data.charts;
+    fillChoice($('stats-channel'), result.data.channels.map((name) => [name, name]), '');
+    fillChoice($('stats-period'), result.data.periods.map((p) => [p.key, p.name]), 'month');
+    showCharts();
+  }
+
+  // Each chart is a picture the bot draws; a new query string draws it afresh.
+  function showCharts() {
+    const channel = $('stats-channel').value;
+    note('stats-note', channel ? '' : 'Nothing is counted yet.');
+    if (!channel) { $('charts').replaceChildren(); return; }
+    const query = '?channel=' + encodeURIComponent(channel) + '&period=' + $('stats-period').value + '&at=' + Date.now();
+    $('charts').replaceChildren(...statCharts.map((chart) => {
+      const img = document.createElement('img');
+      img.alt = chart.title;
+      img.dataset.chart = chart.key;
+      img.src = '/api/stats/' + chart.key + query;
+      return img;
+    }));
   }
 
   function chooseTab(name) {
@@ -292,6 +329,8 @@
     $('reconnect').addEventListener('click', () => menu('/api/reconnect'));
     $('signout').addEventListener('click', signOut);
     for (const tab of document.querySelectorAll('.tab')) tab.addEventListener('click', () => chooseTab(tab.dataset.tab));
+    $('stats-channel').addEventListener('change', showCharts);
+    $('stats-period').addEventListener('change', showCharts);
     start();
   });
 })();

@@ -6,6 +6,7 @@
 #include "modules/conversation/InfoCommands.h"
 #include "modules/conversation/ReplyContext.h"
 #include "modules/custom/Custom.h"
+#include "modules/custom/OwnWords.h"
 #include "modules/keeper/AccessLevels.h"
 #include "modules/keeper/KeeperCommands.h"
 #include "modules/keeper/ListViews.h"
@@ -277,15 +278,17 @@ void RunWhisperedCommand(const QString &name, const QString &text)
 void RunOperatorCommand(const QString &word, const QString &argument,
                         const std::function<void(const QString &)> &answer)
 {
+    const ReplyContext::Scope replyTo(OperatorName, false);
+    const auto outerAnswer = std::exchange(answerTo, &answer);
+    const auto restore = qScopeGuard([outerAnswer] { answerTo = outerAnswer; });
     for (const Command &command : commands) {
-        if (WordOf(command) != word)
-            continue;
-        const ReplyContext::Scope replyTo(OperatorName, false);
-        const auto outerAnswer = std::exchange(answerTo, &answer);
-        const auto restore = qScopeGuard([outerAnswer] { answerTo = outerAnswer; });
-        command.run(argument, channelToComeBackTo());
-        return;
+        if (WordOf(command) == word) {
+            command.run(argument, channelToComeBackTo());
+            return;
+        }
     }
+    // The words that change the keeper's own answers and triggers.
+    OwnWords::Run(OperatorName, word, argument);
 }
 
 } // namespace modCommands

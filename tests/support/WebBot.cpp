@@ -5,7 +5,7 @@
 
 WebBot::WebBot(const Files &files, const QByteArray &web) : channel(files, "[Web]\r\n" + web)
 {
-    problem = WebPage::Start(PageActions::For(*channel.f.bot), channel.f.bot->ChatIcons.images);
+    problem = PageActions::StartPage(*channel.f.bot);
 }
 
 WebBot::~WebBot()

@@ -15,7 +15,7 @@ import urllib.request
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
-from selenium.webdriver.support.ui import WebDriverWait
+from selenium.webdriver.support.ui import Select, WebDriverWait
 
 WEB_PORT = 6182
 PAGE = f"http://127.0.0.1:{WEB_PORT}/"
@@ -128,6 +128,13 @@ def users(driver):
     return [li.text for li in driver.find_elements(By.CSS_SELECTOR, "#users li")]
 
 
+def charts_shown(driver, period):
+    images = driver.find_elements(By.CSS_SELECTOR, "#charts img")
+    loaded = "return arguments[0].complete ? arguments[0].naturalWidth : 0"
+    return len(images) == 4 and all(f"period={period}" in image.get_attribute("src")
+                                    and driver.execute_script(loaded, image) == 720 for image in images)
+
+
 def run(setup, screenshot):
     driver = browser(setup.home)
     wait = lambda seconds: WebDriverWait(driver, seconds)
@@ -178,6 +185,18 @@ def run(setup, screenshot):
         setup.user("troll1")
         wait_until(lambda: "troll1 was banned by VantarisBot" in demo.text(), 5, "the ban on the next join")
         print("the ban list entry acted on the next join")
+        timers = driver.find_element(By.CSS_SELECTOR, '[data-list="timers"]')
+        assert not timers.find_elements(By.TAG_NAME, "form"), "Timers.txt is shown, not changed"
+
+        # The Statistics tab: the four charts of the bot's channel, drawn anew for another period.
+        driver.find_element(By.CSS_SELECTOR, '[data-tab="stats"]').click()
+        wait(5).until(lambda d: d.find_element(By.ID, "stats-channel").get_attribute("value") == "Lobby")
+        wait(15).until(lambda d: charts_shown(d, "month"))
+        Select(driver.find_element(By.ID, "stats-period")).select_by_visible_text("7 days")
+        wait(15).until(lambda d: charts_shown(d, "week"))
+        print("the Statistics tab showed its four charts")
+        if screenshot:
+            driver.save_screenshot(screenshot.replace(".png", "-stats.png"))
         driver.find_element(By.CSS_SELECTOR, '[data-tab="chat"]').click()
 
         if screenshot:

@@ -18,7 +18,13 @@ const List lists[] = {
     {"bans", "Banlist.txt", "banadd", "bandel"},
     {"safe", "Safelist.txt", "safeadd", "safedel"},
     {"phrases", "Phrases.txt", "phraseadd", "phrasedel"},
+    {"answers", "Answers.txt", "answeradd", "answerdel"},
+    {"triggers", "Triggers.txt", "trigadd", "trigdel"},
+    // No channel word adds or removes a timed line.
+    {"timers", "Timers.txt", nullptr, nullptr},
 };
+
+const QString TriggerArrow = QStringLiteral(" => ");
 
 bool is(const List &list, const char *key)
 {
@@ -60,7 +66,12 @@ QStringList Entries(const List &list)
     if (is(list, "users"))
         return modCommands::UsersFromBytes(*bytes).filter(QRegularExpression(QStringLiteral("\\S")));
     for (const QString &line : platform::DecodeTextFile(*bytes).split(u'\n')) {
-        const QString entry = line.trimmed();
+        QString entry = line.trimmed();
+        // A trigger's tab is shown as the arrow its word takes: the page
+        // sends no control characters.
+        const qsizetype tab = entry.indexOf(u'\t');
+        if (is(list, "triggers") && tab >= 0)
+            entry.replace(tab, 1, TriggerArrow);
         if (!entry.isEmpty())
             entries << entry;
     }
@@ -70,7 +81,7 @@ QStringList Entries(const List &list)
 Command Add(const List &list, const QString &entry)
 {
     const QString argument = entry.trimmed();
-    if (argument.isEmpty())
+    if (argument.isEmpty() || !list.addWord)
         return {};
     return {QLatin1String(list.addWord), argument};
 }
@@ -78,12 +89,15 @@ Command Add(const List &list, const QString &entry)
 Command Remove(const List &list, const QString &shownLine)
 {
     const QString line = shownLine.trimmed();
-    if (line.isEmpty())
+    if (line.isEmpty() || !list.removeWord)
         return {};
     if (is(list, "phrases"))
         return {QLatin1String(list.removeWord), line};
     if (is(list, "access"))
         return {QLatin1String(list.removeWord), firstWord(line) + QStringLiteral(" 0")};
+    // A trigger's pattern may hold blanks; the arrow ends it.
+    if (is(list, "triggers"))
+        return {QLatin1String(list.removeWord), line.section(TriggerArrow, 0, 0).trimmed()};
     return {QLatin1String(list.removeWord), firstWord(line)};
 }
 

@@ -11,7 +11,7 @@ struct List
 {
     const char *key;   // in the page's paths
     const char *file;  // beside Config.ini
-    const char *addWord;
+    const char *addWord;    // none: the page only shows the file
     const char *removeWord;
 };
 
@@ -21,7 +21,7 @@ const List *Find(const QString &key);
 // The file's lines that hold something.
 QStringList Entries(const List &list);
 // The command and argument that add entry or take the shown line out; an
-// empty word when there is nothing to do.
+// empty word when there is nothing to do or the list cannot be changed.
 struct Command
 {
     QString word;

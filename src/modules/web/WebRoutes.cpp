@@ -4,6 +4,7 @@
 #include "modules/web/BotView.h"
 #include "modules/web/WebLists.h"
 #include "modules/web/WebRequest.h"
+#include "modules/web/WebStats.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -41,7 +42,13 @@ QJsonObject listObject(const WebLists::List &list)
 {
     return {{QStringLiteral("key"), QLatin1String(list.key)},
             {QStringLiteral("file"), QLatin1String(list.file)},
-            {QStringLiteral("entries"), QJsonArray::fromStringList(WebLists::Entries(list))}};
+            {QStringLiteral("entries"), QJsonArray::fromStringList(WebLists::Entries(list))},
+            {QStringLiteral("readOnly"), list.addWord == nullptr}};
+}
+
+QHttpServerResponse noStatistics()
+{
+    return Error(Status::NotFound, QStringLiteral("No statistics are kept."));
 }
 
 QHttpServerResponse badRequest()
@@ -123,11 +130,38 @@ void WebServer::routeReads()
             return Json({{QStringLiteral("answer"), InfoCommands::SeenText(name.section(u' ', 0, 0))}});
         });
     });
+}
+
+bool WebServer::statisticsKept() const
+{
+    return statistics_ && WebStats::Kept();
+}
+
+void WebServer::routeStatistics()
+{
     server_->route("/api/stats", Method::Get, [this](const QHttpServerRequest &request) {
         return guarded(request, Need::Session, [this](const QString &) {
-            if (!statistics_)
-                return Error(Status::NotFound, QStringLiteral("No statistics are kept."));
-            return Json(statistics_());
+            if (!statisticsKept())
+                return noStatistics();
+            QJsonObject figures = statistics_();
+            figures.insert(QStringLiteral("periods"), WebStats::Periods());
+            return Json(figures);
+        });
+    });
+    // A chart as a picture: /api/stats/lines?channel=Lobby&period=week
+    server_->route("/api/stats/<arg>", Method::Get, [this](const QString &key, const QHttpServerRequest &request) {
+        return guarded(request, Need::Session, [&](const QString &) {
+            if (!statisticsKept())
+                return noStatistics();
+            const QString channel = request.query().queryItemValue(QStringLiteral("channel"), QUrl::FullyDecoded);
+            const auto period = WebStats::PeriodOf(request.query().queryItemValue(QStringLiteral("period")));
+            const auto kind = WebStats::KindOf(key);
+            if (!kind || !period || channel.isEmpty() || !isOneLine(channel))
+                return badRequest();
+            const QByteArray png = StatsPictures::RenderPng(*kind, channel, *period, WebStats::ChartSize);
+            if (png.isEmpty())
+                return noStatistics();
+            return QHttpServerResponse("image/png", png);
         });
     });
 }

@@ -73,6 +73,7 @@ WebServer::WebServer(const WebConfig::Settings &settings, const QString &token, 
     routeReads();
     routeActions();
     routeLists();
+    routeStatistics();
     server_->setMissingHandler([this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
         answerMissing(request, std::move(responder));
     });

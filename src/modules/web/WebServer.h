@@ -36,7 +36,8 @@ public:
     bool Listen(QString &problem);
     quint16 Port() const { return port_; }
     Viewers &LiveViewers() { return *viewers_; }
-    // The Statistics tab's figures; without a source the page leaves the tab out.
+    // The Statistics tab's channels and chart titles; without a source, or
+    // with [Options] Stats=0, the page leaves the tab out.
     void SetStatistics(Viewers::Source source) { statistics_ = std::move(source); }
 
 private:
@@ -48,6 +49,8 @@ private:
     void routeReads();
     void routeActions();
     void routeLists();
+    void routeStatistics();
+    bool statisticsKept() const;
     void answerMissing(const QHttpServerRequest &request, QHttpServerResponder &&responder);
     QHttpServerResponse guarded(const QHttpServerRequest &request, Need need, const Handler &handler);
     QHttpServerResponse later(const QString &session, AnswerSink action);
