@@ -184,8 +184,10 @@ void WebServer::routeActions()
         {"/api/disconnect", &Actions::disconnect},
         {"/api/reconnect", &Actions::reconnect},
     };
-    for (const auto &[path, action] : menu) {
-        server_->route(path, Method::Post, [this, action](const QHttpServerRequest &request) {
+    for (const auto &item : menu) {
+        // Named: clang 14 will not let a lambda capture a structured binding.
+        const auto action = item.second;
+        server_->route(item.first, Method::Post, [this, action](const QHttpServerRequest &request) {
             return guarded(request, Need::SessionAndOrigin, [&](const QString &session) {
                 return later(session, [this, action](QStringList &) { (actions_.*action)(); });
             });
