@@ -115,6 +115,11 @@ void tst_Custom::ownWords_data()
         "!reload is a command of the bot.\r\n", "");
     row("answeradd of a server command below 100", answers, "", TalkLine("op", "!answeradd x 1 /ban %1"),
         "Only level 100 may add an answer that is a server command.\r\n", "");
+    row("answeradd of a server command on a later line below 100", answers, "",
+        TalkLine("op", "!answeradd x 1 hi%n/ban master"),
+        "Only level 100 may add an answer that is a server command.\r\n", "");
+    row("answeradd of an escaped %n below 100 is talk", answers, "", TalkLine("op", "!answeradd x 1 100%%n/ban"),
+        "Added !x.\r\n", "x 1 100%%n/ban\r\n");
     row("answeradd of a server command at 100", answers, "", TalkLine("alice", "!answeradd x 1 /unban %1"),
         "Added !x.\r\n", "x 1 /unban %1\r\n");
     row("answeradd below its level", answers, "", TalkLine("bob", "!answeradd x 0 y"), "", "");
@@ -133,6 +138,9 @@ void tst_Custom::ownWords_data()
     row("trigadd replaces the same pattern", triggers, "*HI*\told\r\n", TalkLine("mod", "!trigadd *hi* => new"),
         "Added trigger: *hi*\r\n", "*hi*\tnew\r\n");
     row("trigadd of a server command below 100", triggers, "", TalkLine("op", "!trigadd *x* => /ban %user"),
+        "Only level 100 may add a trigger that is a server command.\r\n", "");
+    row("trigadd of a server command on a later line below 100", triggers, "",
+        TalkLine("op", "!trigadd *x* => hi%n/kick %user"),
         "Only level 100 may add a trigger that is a server command.\r\n", "");
     row("trigadd without an arrow", triggers, "", TalkLine("mod", "!trigadd *x* says hi"),
         "Usage: !trigadd PATTERN => ANSWER\r\n", "");

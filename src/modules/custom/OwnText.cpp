@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace OwnText {
 
 namespace {
@@ -116,6 +118,12 @@ QList<Line> Expand(const QString &pattern, const Values &values)
         }
     }
     return out.lines;
+}
+
+bool WritesCommand(const QString &pattern)
+{
+    const QList<Line> lines = Expand(pattern, Values());
+    return std::any_of(lines.begin(), lines.end(), IsKeepersCommand);
 }
 
 void Say(const QList<Line> &lines, const QString &whisperTo)

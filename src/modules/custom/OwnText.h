@@ -26,6 +26,10 @@ struct Line
     qsizetype written = 0; // how many characters at its start the keeper wrote
 };
 
+// True when any line of the text would leave as a server command the text
+// itself wrote, its later lines (after %n) too.
+bool WritesCommand(const QString &pattern);
+
 // The values of the present moment: channel and bot filled in.
 Values ValuesFor(const QString &user, const QString &args, const QString &text = QString());
 // %user %channel %bot %args %text %1..%9 %%, and %n for a new line.

@@ -3,6 +3,7 @@
 #include "modules/Battlenet.h"
 #include "modules/custom/Answers.h"
 #include "modules/custom/Custom.h"
+#include "modules/custom/OwnText.h"
 #include "modules/custom/Timers.h"
 #include "modules/custom/Triggers.h"
 #include "modules/keeper/AccessLevels.h"
@@ -36,10 +37,12 @@ void Usage(const QString &word, const QString &arguments)
     Reply(QStringLiteral("Usage: %1%2 %3").arg(Battlenet::strTrigger, word, arguments));
 }
 
-// A server command is the owner's to give: only the highest level adds one.
+// A server command is the owner's to give: only the highest level adds one,
+// also as a later line of the text ("hi%n/ban x").
 bool MayAddText(const QString &speaker, const QString &text)
 {
-    return !text.startsWith(u'/') || AccessLevels::LevelOf(speaker) >= AccessLevels::FullLevel;
+    const bool command = text.startsWith(u'/') || OwnText::WritesCommand(text);
+    return !command || AccessLevels::LevelOf(speaker) >= AccessLevels::FullLevel;
 }
 
 void AnswerAdd(const QString &speaker, const QString &args)
